@@ -1,0 +1,12 @@
+# The program's fixed values: no command line, environment or file changes
+# them at run time, so a packager sets them here.
+set(VELMO_GAME_SITE "https://game.velmo.example" CACHE STRING "Game site address, with its scheme")
+set(VELMO_SERVICE_HOST "analyzer.velmo.example" CACHE STRING "Analyzer service host name")
+set(VELMO_SERVICE_PORT "80" CACHE STRING "Analyzer service port")
+set(VELMO_CHROME_DOWNLOAD_URL "https://www.google.com/chrome/" CACHE STRING "Google Chrome download page")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
+               ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)
+add_library(velmo_build_settings INTERFACE)
+target_include_directories(velmo_build_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)
+add_library(velmo::build_settings ALIAS velmo_build_settings)

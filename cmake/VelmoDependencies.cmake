@@ -1,0 +1,37 @@
+# Header-only libraries are staged into the build tree so that the cross build
+# never puts the host's /usr/include on its include path.
+set(VELMO_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
+foreach(header picojson.h httplib.h)
+    find_file(VELMO_${header}_PATH ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+    configure_file(${VELMO_${header}_PATH} ${VELMO_THIRD_PARTY_INCLUDE}/${header} COPYONLY)
+endforeach()
+
+add_library(velmo_picojson INTERFACE)
+target_include_directories(velmo_picojson SYSTEM INTERFACE ${VELMO_THIRD_PARTY_INCLUDE})
+add_library(velmo::picojson ALIAS velmo_picojson)
+
+add_library(velmo_httplib INTERFACE)
+target_include_directories(velmo_httplib SYSTEM INTERFACE ${VELMO_THIRD_PARTY_INCLUDE})
+find_package(Threads REQUIRED)
+target_link_libraries(velmo_httplib INTERFACE Threads::Threads)
+if(WIN32)
+    target_link_libraries(velmo_httplib INTERFACE ws2_32)
+endif()
+add_library(velmo::httplib ALIAS velmo_httplib)
+
+if(WIN32)
+    find_package(CURL REQUIRED CONFIG)
+    set(VELMO_CURL CURL::libcurl)
+    # GoogleTest has no mingw package: build it from Debian's sources.
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+    add_library(GTest::gmock ALIAS gmock)
+else()
+    find_package(CURL REQUIRED)
+    set(VELMO_CURL CURL::libcurl)
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmo {
+
+// RFC 4648 Base64, standard alphabet, "=" padding; empty input gives "".
+std::string Base64Encode(std::string_view bytes);
+
+}  // namespace velmo
