@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "collect/gadget_record.h"
+#include "service/outcome.h"
+#include "service/result_text.h"
+#include "service/service_endpoint.h"
+
+namespace velmo {
+
+namespace gadget_update_outcome {
+inline constexpr Outcome kSuccess = Outcome::Success(0, 0);
+inline constexpr Outcome kOtherReply = Outcome::Failure(1, 0);
+inline constexpr Outcome kNoConnection = Outcome::Failure(2, 16);
+inline constexpr Outcome kOutdatedClient = Outcome::Failure(6, 40);
+inline constexpr Outcome kWrongGamePassword = Outcome::Failure(6, 41);
+inline constexpr Outcome kBadData = Outcome::Failure(6, 42);
+inline constexpr Outcome kRaceAlreadyStored = Outcome::Failure(6, 43);
+}  // namespace gadget_update_outcome
+
+// Uploads the gadget record to the analyzer service, writes the message for
+// the outcome into the result and releases the record. A null record gives
+// "An error occurred." and the other-reply outcome.
+Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service);
+
+}  // namespace velmo

@@ -1,0 +1,11 @@
+#include "service/service_endpoint.h"
+
+#include "build_settings.h"
+
+namespace velmo {
+
+ServiceEndpoint ProductServiceEndpoint() {
+    return ServiceEndpoint{build::kServiceHost, build::kServicePort, std::nullopt};
+}
+
+}  // namespace velmo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/service_endpoint.h"
+
+namespace velmo::test {
+
+// How the fake answers each connection once it has read the request.
+struct FakeReply {
+    std::vector<std::string> chunks;
+    // Slept before every chunk but the first.
+    std::chrono::milliseconds pause{0};
+    // When false the fake keeps the connection until the client closes it;
+    // no chunks and false is a service that accepts and never answers.
+    bool close_after_reply = true;
+};
+
+// One chunk, then the fake closes the connection.
+FakeReply FullReply(std::string text);
+
+// An analyzer service on 127.0.0.1 and an ephemeral port, serving one
+// connection at a time on its own thread, recording every request's raw bytes.
+class FakeAnalyzerService {
+public:
+    explicit FakeAnalyzerService(FakeReply reply = FullReply("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nSuccess"));
+    ~FakeAnalyzerService();
+    FakeAnalyzerService(const FakeAnalyzerService&) = delete;
+    FakeAnalyzerService& operator=(const FakeAnalyzerService&) = delete;
+
+    int port() const { return port_; }
+    // host "127.0.0.1", this port and the given waits.
+    ServiceEndpoint Endpoint(const ServiceLimits& limits) const;
+
+    // Applies to the connections accepted from now on.
+    void SetReply(FakeReply reply);
+
+    // The requests are secret-bearing: compare them, never print them.
+    std::vector<std::string> Requests() const;
+    // Empty when no request arrived.
+    std::string LastRequest() const;
+
+private:
+    void Serve();
+    void Answer(std::uintptr_t connection);
+
+    std::uintptr_t listener_;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    FakeReply reply_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// A loopback port on which nothing listens: connecting to it is refused.
+int RefusedPort();
+
+}  // namespace velmo::test
