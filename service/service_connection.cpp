@@ -1,0 +1,93 @@
+#include "service/service_connection.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace velmo {
+namespace {
+
+constexpr std::string_view kLengthMarker = "Content-Length:";
+constexpr std::string_view kHeaderEndMarker = "\r\n\r\n";
+constexpr std::string_view kDigits = "0123456789";
+constexpr net::Ipv4Address kAnyAddress = 0x00000000;
+constexpr net::Ipv4Address kBroadcastAddress = 0xFFFFFFFF;
+
+// The number after the length header, 0 when no digit follows; nothing while
+// the header has not arrived. A number beyond any storable reply is capped,
+// since it can never be reached anyway.
+std::optional<std::size_t> AnnouncedContentLength(std::string_view text) {
+    const std::size_t marker = text.find(kLengthMarker);
+    if (marker == std::string_view::npos) return std::nullopt;
+    std::size_t length = 0;
+    for (std::size_t i = text.find_first_of(kDigits, marker + kLengthMarker.size());
+         i < text.size() && kDigits.find(text[i]) != std::string_view::npos; ++i) {
+        length = std::min(length * 10 + static_cast<std::size_t>(text[i] - '0'), kReplyBufferSize);
+    }
+    return length;
+}
+
+// Offset of the first body byte for lines ending in CR LF: every non-empty
+// line counts with two end bytes, the first empty line adds two more.
+// Nothing while the header end has not arrived.
+std::optional<std::size_t> HeaderLength(std::string_view text) {
+    if (text.find(kHeaderEndMarker) == std::string_view::npos) return std::nullopt;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const std::size_t line_end = std::min(text.find_first_of("\r\n", offset), text.size());
+        if (line_end == offset) return offset + 2;
+        offset = line_end + 2;
+    }
+    return offset;
+}
+
+}  // namespace
+
+ServiceConnection::~ServiceConnection() { Close(); }
+
+bool ServiceConnection::Open(const std::string& host, int port, std::chrono::milliseconds time_limit) {
+    Close();
+    const net::SocketHandle socket = net::CreateStreamSocket();
+    if (socket == net::kInvalidSocket) return false;
+    socket_.store(socket);
+    std::optional<net::Ipv4Address> address = net::ParseDottedIpv4(host);
+    if (!address) address = net::ResolveIpv4(host);
+    if (!address || *address == kAnyAddress || *address == kBroadcastAddress) return false;
+    return net::ConnectWithin(socket, *address, port, time_limit);
+}
+
+std::ptrdiff_t ServiceConnection::Send(std::string_view bytes, std::chrono::milliseconds time_limit) {
+    return net::SendWithin(socket_.load(), bytes, time_limit);
+}
+
+std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::milliseconds time_limit) {
+    reply.clear();
+    reply.reserve(kReplyBufferSize);
+    std::array<char, kReadChunkSize> chunk{};
+    std::optional<std::size_t> content_length;
+    std::optional<std::size_t> header_length;
+    for (;;) {
+        const std::ptrdiff_t read = net::ReceiveWithin(socket_.load(), chunk.data(), chunk.size(), time_limit);
+        if (read <= 0) break;
+        if (reply.size() + static_cast<std::size_t>(read) < kReplyBufferSize) reply.append(chunk.data(), read);
+        if (!content_length) content_length = AnnouncedContentLength(ReplyText(reply));
+        if (!header_length) header_length = HeaderLength(ReplyText(reply));
+        if (content_length.value_or(0) != 0 && header_length.value_or(0) != 0 &&
+            reply.size() == *header_length + *content_length) {
+            break;
+        }
+    }
+    return reply.size();
+}
+
+bool ServiceConnection::Shutdown(std::chrono::milliseconds wait) {
+    const net::SocketHandle socket = socket_.load();
+    return socket != net::kInvalidSocket && net::ShutdownAndWait(socket, wait);
+}
+
+bool ServiceConnection::Close() {
+    const net::SocketHandle socket = socket_.exchange(net::kInvalidSocket);
+    return socket != net::kInvalidSocket && net::CloseSocket(socket);
+}
+
+}  // namespace velmo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "service/socket.h"
+
+namespace velmo {
+
+inline constexpr std::size_t kReplyBufferSize = 102400;
+inline constexpr std::size_t kReadChunkSize = 10240;
+
+// The reply as the searches for markers and phrases see it: up to its first
+// zero byte.
+inline std::string_view ReplyText(const std::string& reply) { return std::string_view(reply.c_str()); }
+
+// One TCP connection to the analyzer service, for one request and its reply.
+// The destructor closes a connection that is still open.
+class ServiceConnection {
+public:
+    ServiceConnection() = default;
+    ~ServiceConnection();
+    ServiceConnection(const ServiceConnection&) = delete;
+    ServiceConnection& operator=(const ServiceConnection&) = delete;
+
+    // Resolves the host unless it is a dotted IPv4 text and connects within
+    // the limit. A failed open may leave the socket for Shutdown and Close.
+    bool Open(const std::string& host, int port, std::chrono::milliseconds time_limit);
+
+    // One send once writable: bytes sent, 0 when the limit passed first,
+    // negative on error. A partial send is not repeated.
+    std::ptrdiff_t Send(std::string_view bytes, std::chrono::milliseconds time_limit);
+
+    // Reads the reply into `reply` (replacing its content) until the service
+    // closes, goes quiet for the limit, fails, or exactly the announced body
+    // has arrived; returns the number of bytes kept. At most
+    // kReplyBufferSize - 1 bytes are kept: a read that would not fit is
+    // dropped whole.
+    std::size_t Receive(std::string& reply, std::chrono::milliseconds time_limit);
+
+    // Graceful close of both directions, waiting at most `wait` for the
+    // service's close. False without a socket or when the shutdown fails.
+    bool Shutdown(std::chrono::milliseconds wait);
+
+    // Releases the socket; false when there was none or closing failed.
+    bool Close();
+
+private:
+    std::atomic<net::SocketHandle> socket_{net::kInvalidSocket};
+};
+
+}  // namespace velmo
