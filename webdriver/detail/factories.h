@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "webdriver/detail/shared.h"
+
+namespace webdriver {
+class Element;
+}
+
+namespace webdriver::detail {
+
+class Finder;
+class Resource;
+
+class IFinderFactory {
+public:
+    // A finder that searches below the given context (the page or an element).
+    virtual Finder MakeFinder(const Shared<Resource>& context) = 0;
+    virtual ~IFinderFactory() = default;
+};
+
+class IElementFactory {
+public:
+    virtual Element MakeElement(const std::string& id) = 0;
+    virtual ~IElementFactory() = default;
+};
+
+}  // namespace webdriver::detail

@@ -1,0 +1,37 @@
+#include "webdriver/session.h"
+
+#include <utility>
+
+#include "webdriver/detail/resource.h"
+#include "webdriver/detail/session_factory.h"
+
+namespace webdriver {
+
+Session::Session(detail::Shared<detail::Resource> resource, detail::Shared<detail::SessionFactory> factory)
+    : resource_(std::move(resource)), factory_(std::move(factory)) {}
+
+void Session::Navigate(const std::string& url) const {
+    picojson::object request;
+    request["url"] = picojson::value(url);
+    resource_->Post("url", picojson::value(std::move(request)));
+}
+
+std::string Session::GetUrl() const { return resource_->GetValue("url"); }
+
+void Session::SetImplicitTimeoutMs(int milliseconds) const {
+    picojson::object request;
+    request["ms"] = picojson::value(static_cast<double>(milliseconds));
+    resource_->Post("timeouts/implicit_wait", picojson::value(std::move(request)));
+}
+
+Element Session::FindElement(const By& by) const { return factory_->MakeFinder(resource_).FindElement(by); }
+
+std::vector<Element> Session::FindElements(const By& by) const {
+    return factory_->MakeFinder(resource_).FindElements(by);
+}
+
+Keyboard Session::GetKeyboard() const { return Keyboard(resource_, "keys"); }
+
+void Session::SendKeys(const std::vector<std::string>& keys) const { GetKeyboard().SendKeys(keys); }
+
+}  // namespace webdriver
