@@ -1,0 +1,22 @@
+#include "collect/job_settings.h"
+
+#include <thread>
+
+#include "build_settings.h"
+
+namespace velmo {
+
+JobSettings ProductJobSettings() {
+    return JobSettings{
+        .driver_address = "localhost:9515",
+        .game_site = build::kGameSite,
+        .service = ProductServiceEndpoint(),
+        .pacing = Pacing{},
+        .sleep = SleepFor,
+        .progress = {},
+    };
+}
+
+void SleepFor(milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+}  // namespace velmo

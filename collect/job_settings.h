@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "service/service_endpoint.h"
+
+namespace velmo {
+
+using std::chrono::milliseconds;
+
+// The fixed pauses of the jobs: they wait for the game site with plain
+// sleeps, not by polling.
+struct Pacing {
+    milliseconds after_sign_in_page{5000};
+    milliseconds after_sign_in_submit{6000};
+    // After each navigation and each click on a view's tab.
+    milliseconds after_page_change{2000};
+    milliseconds before_second_attempt{5000};
+    // The driver's implicit wait for element lookups.
+    milliseconds implicit_wait{10000};
+};
+
+struct StepProgress {
+    int number;
+    int total;
+    std::string_view name;
+};
+
+using SleepFunction = std::function<void(milliseconds)>;
+using ProgressHook = std::function<void(const StepProgress&)>;
+
+struct JobSettings {
+    std::string driver_address;
+    // Scheme and host, without a trailing slash.
+    std::string game_site;
+    ServiceEndpoint service;
+    Pacing pacing;
+    SleepFunction sleep;
+    // Told as each step starts; may be empty.
+    ProgressHook progress;
+};
+
+// The values the Windows program runs with: the driver on localhost:9515,
+// this build's game site and analyzer service, the real pauses.
+JobSettings ProductJobSettings();
+
+void SleepFor(milliseconds duration);
+
+}  // namespace velmo

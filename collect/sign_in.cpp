@@ -1,0 +1,110 @@
+#include "collect/sign_in.h"
+
+#include <string>
+
+#include "collect/step_frame.h"
+#include "webdriver/client.h"
+#include "webdriver/element.h"
+
+namespace velmo {
+namespace {
+
+constexpr std::string_view kCapabilitiesText =
+    R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})";
+
+const webdriver::By kNavigationButton = webdriver::ByCss(
+    "[class='ion-react-nav-detail-btn hoverMenu item md item-lines-none item-fill-none in-list ion-activatable "
+    "ion-focusable item-label']");
+const webdriver::By kMenuList = webdriver::ByCss("ion-list[class='md list-md']");
+const webdriver::By kMenuEntry = webdriver::ByTag("ion-item");
+const webdriver::By kEmailInput =
+    webdriver::ByCss("input[class='native-input sc-ion-input-md'][type='email'][name='email']");
+const webdriver::By kPasswordInput =
+    webdriver::ByCss("input[class='native-input sc-ion-input-md'][type='password'][name='password']");
+
+webdriver::Capabilities HeadlessChrome() {
+    webdriver::Capabilities capabilities;
+    picojson::value parsed;
+    if (picojson::parse(parsed, std::string(kCapabilitiesText)).empty()) {
+        try {
+            capabilities = webdriver::CapabilitiesFromJson(parsed);
+        } catch (...) {
+        }
+    }
+    webdriver::AddChromeDefaults(capabilities);
+    return capabilities;
+}
+
+std::unique_ptr<webdriver::WebDriver> StartSession(const JobSettings& settings) {
+    try {
+        auto driver = std::make_unique<webdriver::WebDriver>(HeadlessChrome(), webdriver::Capabilities{},
+                                                             settings.driver_address);
+        driver->SetImplicitTimeoutMs(static_cast<int>(settings.pacing.implicit_wait.count()));
+        return driver;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Replaces whatever an earlier attempt left in the input.
+void TypeInto(const webdriver::Element& input, std::string_view text) {
+    input.Clear();
+    input.SendKeys(std::string(text));
+}
+
+}  // namespace
+
+std::string GameSiteConnectionMessage(std::string_view game_site) {
+    const std::size_t scheme_end = game_site.find("://");
+    std::string_view host = scheme_end == std::string_view::npos ? game_site : game_site.substr(scheme_end + 3);
+    host = host.substr(0, host.find('/'));
+    return "ERROR: Unable to establish a connection with " + std::string(host) + ".";
+}
+
+std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::string_view user_name,
+                                             std::string_view password, ResultText& result, JobProgress& progress) {
+    progress.Begin("Start the browser session");
+    auto driver = StartSession(settings);
+    if (!driver) {
+        result.Write(kNoWebDriverMessage);
+        return nullptr;
+    }
+
+    progress.Begin("Open the sign-in page");
+    const std::string sign_in_url = settings.game_site + "/signin";
+    result.Write(GameSiteConnectionMessage(settings.game_site));
+    try {
+        driver->Navigate(sign_in_url);
+    } catch (...) {
+        return nullptr;
+    }
+    settings.sleep(settings.pacing.after_sign_in_page);
+
+    progress.Begin("Open the sign-in form");
+    RunPageStep(settings, result, kLoginPageMessage, [&] {
+        driver->FindElement(kNavigationButton).Click();
+        driver->FindElement(kMenuList).FindElement(kMenuEntry).Click();
+    });
+
+    progress.Begin("Sign in");
+    bool refused = false;
+    RunPageStep(settings, result, kLoginMessage, [&] {
+        TypeInto(driver->FindElement(kEmailInput), user_name);
+        TypeInto(driver->FindElement(kPasswordInput), password);
+        driver->SendKeys({webdriver::Keys::Enter});
+        settings.sleep(settings.pacing.after_sign_in_submit);
+        // Not a failed attempt: a refused sign-in is not tried again.
+        try {
+            refused = driver->GetUrl() == sign_in_url;
+        } catch (...) {
+            refused = true;
+        }
+    });
+    if (refused) {
+        result.Write(kLoginMessage);
+        return nullptr;
+    }
+    return driver;
+}
+
+}  // namespace velmo

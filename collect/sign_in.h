@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "collect/job_progress.h"
+#include "collect/job_settings.h"
+#include "service/result_text.h"
+
+namespace webdriver {
+class WebDriver;
+}
+
+namespace velmo {
+
+// Steps that SignIn reports to the job's progress.
+inline constexpr int kSignInSteps = 4;
+
+inline constexpr std::string_view kNoWebDriverMessage = "ERROR: Unable to establish a connection with WebDriver.";
+inline constexpr std::string_view kLoginPageMessage = "ERROR: Unable to load the 'Login' page.";
+inline constexpr std::string_view kLoginMessage = "ERROR: Unable to complete the login process.";
+
+// Opens a headless browser session on the driver and signs in to the game
+// site. Returns null when the job must end at once: the result text then
+// holds the message and no browser session is left open. A menu or form
+// that cannot be used twice is not an end: the job goes on not signed in.
+std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::string_view user_name,
+                                             std::string_view password, ResultText& result, JobProgress& progress);
+
+// "ERROR: Unable to establish a connection with <the game site's host>."
+std::string GameSiteConnectionMessage(std::string_view game_site);
+
+}  // namespace velmo

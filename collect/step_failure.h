@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace velmo {
+
+// Thrown by a page step's body when the page does not show what the step
+// expects (a count, a marker, a digit); the step frame treats it like any
+// error of the WebDriver client.
+class StepFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace velmo
