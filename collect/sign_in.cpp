@@ -46,13 +46,23 @@ std::unique_ptr<webdriver::WebDriver> StartSession(const JobSettings& settings) 
     }
 }
 
-// Replaces whatever an earlier attempt left in the input.
 void TypeInto(const webdriver::Element& input, std::string_view text) {
     input.Clear();
     input.SendKeys(std::string(text));
 }
 
 }  // namespace
+
+void OpenSignInForm(const webdriver::Session& session) {
+    session.FindElement(kNavigationButton).Click();
+    session.FindElement(kMenuList).FindElement(kMenuEntry).Click();
+}
+
+void SubmitSignInForm(const webdriver::Session& session, std::string_view user_name, std::string_view password) {
+    TypeInto(session.FindElement(kEmailInput), user_name);
+    TypeInto(session.FindElement(kPasswordInput), password);
+    session.SendKeys({webdriver::Keys::Enter});
+}
 
 std::string GameSiteConnectionMessage(std::string_view game_site) {
     const std::size_t scheme_end = game_site.find("://");
@@ -81,17 +91,12 @@ std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::s
     settings.sleep(settings.pacing.after_sign_in_page);
 
     progress.Begin("Open the sign-in form");
-    RunPageStep(settings, result, kLoginPageMessage, [&] {
-        driver->FindElement(kNavigationButton).Click();
-        driver->FindElement(kMenuList).FindElement(kMenuEntry).Click();
-    });
+    RunPageStep(settings, result, kLoginPageMessage, [&] { OpenSignInForm(*driver); });
 
     progress.Begin("Sign in");
     bool refused = false;
     RunPageStep(settings, result, kLoginMessage, [&] {
-        TypeInto(driver->FindElement(kEmailInput), user_name);
-        TypeInto(driver->FindElement(kPasswordInput), password);
-        driver->SendKeys({webdriver::Keys::Enter});
+        SubmitSignInForm(*driver, user_name, password);
         settings.sleep(settings.pacing.after_sign_in_submit);
         // Not a failed attempt: a refused sign-in is not tried again.
         try {

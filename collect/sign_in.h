@@ -8,8 +8,9 @@
 #include "service/result_text.h"
 
 namespace webdriver {
+class Session;
 class WebDriver;
-}
+}  // namespace webdriver
 
 namespace velmo {
 
@@ -26,6 +27,14 @@ inline constexpr std::string_view kLoginMessage = "ERROR: Unable to complete the
 // that cannot be used twice is not an end: the job goes on not signed in.
 std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::string_view user_name,
                                              std::string_view password, ResultText& result, JobProgress& progress);
+
+// Body of the menu step on the sign-in page: opens the sign-in form.
+void OpenSignInForm(const webdriver::Session& session);
+
+// Body of the form step, up to the submission: each input is emptied before
+// the credential is typed into it, all its bytes as they are, so that a
+// second attempt does not type behind the first.
+void SubmitSignInForm(const webdriver::Session& session, std::string_view user_name, std::string_view password);
 
 // "ERROR: Unable to establish a connection with <the game site's host>."
 std::string GameSiteConnectionMessage(std::string_view game_site);
