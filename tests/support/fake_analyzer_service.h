@@ -22,6 +22,10 @@ struct FakeReply {
     bool close_after_reply = true;
 };
 
+// Short enough for tests, long enough for a loaded machine under Wine.
+inline constexpr ServiceLimits kQuickLimits{std::chrono::milliseconds(3000), std::chrono::milliseconds(500),
+                                            std::chrono::milliseconds(30)};
+
 // One chunk, then the fake closes the connection.
 FakeReply FullReply(std::string text);
 
@@ -36,7 +40,7 @@ public:
 
     int port() const { return port_; }
     // host "127.0.0.1", this port and the given waits.
-    ServiceEndpoint Endpoint(const ServiceLimits& limits) const;
+    ServiceEndpoint Endpoint(const ServiceLimits& limits = kQuickLimits) const;
 
     // Applies to the connections accepted from now on.
     void SetReply(FakeReply reply);

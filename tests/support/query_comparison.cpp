@@ -1,5 +1,6 @@
 #include "tests/support/query_comparison.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,17 @@ std::string Shown(const Parameter& parameter) {
                                              << wanted.size();
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ParameterIs(std::string_view query, std::string_view name, std::string_view expected) {
+    for (const Parameter& parameter : Parameters(query)) {
+        if (parameter.first == name) {
+            if (parameter.second == expected) return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "parameter " << name << " is " << Shown(parameter)
+                                                 << " instead of " << Shown({name, expected});
+        }
+    }
+    return ::testing::AssertionFailure() << "the query has no parameter " << name;
 }
 
 ::testing::AssertionResult RequestMatches(std::string_view request, std::string_view script, std::string_view host,

@@ -11,6 +11,9 @@ namespace velmo::test {
 // password) are never shown.
 ::testing::AssertionResult QueriesMatch(std::string_view actual, std::string_view expected);
 
+// Checks one parameter of a query, with the same masking.
+::testing::AssertionResult ParameterIs(std::string_view query, std::string_view name, std::string_view expected);
+
 // Checks that a raw request is exactly
 // "GET /<script>?<query> HTTP/1.1\r\nHost: <host>\r\nContent-Length: 0\r\n\r\n"
 // with the expected query, without ever printing the request.
