@@ -1,38 +1,24 @@
 #include "service/gadget_update_request.h"
 
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "service/exchange_request.h"
 #include "service/gadget_update_query.h"
+#include "service/request_outcome.h"
 
 namespace velmo {
 namespace {
 
-constexpr std::string_view kScript = "gadgetsupdate.php";
+using namespace gadget_update_outcome;
 
-// Later phrases win over earlier ones.
-Outcome OutcomeOfReply(std::string_view reply) {
-    Outcome outcome = reply.find("Success") != std::string_view::npos ? gadget_update_outcome::kSuccess
-                                                                       : gadget_update_outcome::kOtherReply;
-    const struct {
-        std::string_view phrase;
-        Outcome outcome;
-    } refusals[] = {
-        {"Invalid version", gadget_update_outcome::kOutdatedClient},
-        {"Invalid username/password", gadget_update_outcome::kWrongGamePassword},
-        {"Invalid data format", gadget_update_outcome::kBadData},
-        {"The race already exists in database", gadget_update_outcome::kRaceAlreadyStored},
-    };
-    for (const auto& refusal : refusals) {
-        if (reply.find(refusal.phrase) != std::string_view::npos) outcome = refusal.outcome;
-    }
-    return outcome;
-}
+constexpr PhraseOutcome kPhrases[] = {
+    {"Success", kSuccess},
+    {"Invalid version", kOutdatedClient},
+    {"Invalid username/password", kWrongGamePassword},
+    {"Invalid data format", kBadData},
+    {"The race already exists in database", kRaceAlreadyStored},
+};
 
 std::string_view MessageFor(Outcome outcome) {
-    using namespace gadget_update_outcome;
     if (outcome == kSuccess) return "Gadgets update completed.";
     if (outcome == kNoConnection) return "Unable to establish a connection. Check your internet connection.";
     if (outcome == kOutdatedClient) {
@@ -47,21 +33,15 @@ std::string_view MessageFor(Outcome outcome) {
     return "An error occurred.";
 }
 
-Outcome Exchange(const GadgetRecord& record, const ServiceEndpoint& service) {
-    try {
-        const std::string query = GadgetUpdateQuery(record, CurrentLocalDayAndHour());
-        const std::optional<std::string> reply =
-            ExchangeRequest(service, kScript, query, service.limits.value_or(kGadgetUpdateLimits));
-        return reply ? OutcomeOfReply(ReplyText(*reply)) : gadget_update_outcome::kNoConnection;
-    } catch (...) {
-        return gadget_update_outcome::kNoConnection;
-    }
-}
-
 }  // namespace
 
 Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service) {
-    const Outcome outcome = record ? Exchange(*record, service) : gadget_update_outcome::kOtherReply;
+    const Outcome outcome =
+        record ? ExchangeForOutcome(
+                     service, "gadgetsupdate.php",
+                     [&] { return GadgetUpdateQuery(*record, CurrentLocalDayAndHour()); },
+                     service.limits.value_or(kGadgetUpdateLimits), ReplyOutcomes{kNoConnection, kOtherReply, kPhrases})
+               : kOtherReply;
     result.Write(MessageFor(outcome));
     return outcome;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "service/outcome.h"
+#include "service/service_endpoint.h"
+
+namespace velmo {
+
+struct PhraseOutcome {
+    std::string_view phrase;
+    Outcome outcome;
+};
+
+// How a request reads its reply.
+struct ReplyOutcomes {
+    Outcome no_connection;
+    Outcome no_phrase;
+    // Searched exact and case-sensitive, in order: the last phrase that the
+    // reply holds decides, wherever it stands in the reply.
+    std::span<const PhraseOutcome> phrases;
+};
+
+// Builds the query, sends it to the script and turns the reply into an
+// outcome. Any failure on the way, from building the query to reading the
+// reply, is no connection; nothing is retried.
+Outcome ExchangeForOutcome(const ServiceEndpoint& service, std::string_view script,
+                           const std::function<std::string()>& build_query, const ServiceLimits& limits,
+                           const ReplyOutcomes& outcomes);
+
+}  // namespace velmo
