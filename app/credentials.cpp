@@ -1,0 +1,54 @@
+#include "app/credentials.h"
+
+#include <windows.h>
+
+#include <array>
+#include <vector>
+
+#include "app/data_protection.h"
+#include "app/registry_key.h"
+
+namespace velmo::app {
+namespace {
+
+std::wstring ReadString(HKEY key, const wchar_t* name) {
+    std::array<wchar_t, kCredentialLength + 1> text{};
+    ReadRegistryString(key, name, text.data(), kCredentialLength);
+    return text.data();
+}
+
+std::wstring ReadPassword(HKEY key) {
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, L"P", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
+    if (type != REG_BINARY) return ReadString(key, L"P");
+    std::vector<unsigned char> bytes(size);
+    if (RegQueryValueExW(key, L"P", nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return {};
+    bytes.resize(size);
+    std::wstring password = UnprotectForCurrentUser(bytes).value_or(std::wstring());
+    if (password.size() > kCredentialLength) password.resize(kCredentialLength);
+    return password;
+}
+
+}  // namespace
+
+Credentials LoadCredentials() {
+    const RegistryKey key = RegistryKey::OpenOrCreate(kCredentialsKey);
+    if (!key) return {};
+    return Credentials{ReadString(key.Get(), L"U"), ReadPassword(key.Get())};
+}
+
+void SaveCredentials(const Credentials& credentials) {
+    if (credentials.user_name.empty() || credentials.password.empty()) return;
+    const RegistryKey key = RegistryKey::OpenOrCreate(kCredentialsKey);
+    if (!key) return;
+    const std::wstring& user = credentials.user_name;
+    RegSetValueExW(key.Get(), L"U", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
+                   static_cast<DWORD>((user.size() + 1) * sizeof(wchar_t)));
+    if (const auto protected_password = ProtectForCurrentUser(credentials.password)) {
+        RegSetValueExW(key.Get(), L"P", 0, REG_BINARY, protected_password->data(),
+                       static_cast<DWORD>(protected_password->size()));
+    }
+}
+
+}  // namespace velmo::app

@@ -1,0 +1,149 @@
+#include "app/cue_edit.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "app/fonts.h"
+#include "app/offscreen_paint.h"
+#include "app/skinned_frame.h"
+#include "app/window_record.h"
+
+namespace velmo::app {
+namespace {
+
+constexpr COLORREF kFieldBackground = RGB(243, 243, 243);
+constexpr COLORREF kCueColour = RGB(155, 155, 157);
+constexpr COLORREF kCornerColour = RGB(244, 244, 244);
+constexpr std::array<COLORREF, 3> kFrameColours{RGB(220, 220, 220), RGB(233, 233, 233), RGB(239, 239, 239)};
+// Below this height the inner edit is one line that scrolls sideways.
+constexpr int kMultiLineHeight = 46;
+
+struct EditRecord {
+    Font font = CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
+    Brush background{CreateSolidBrush(kFieldBackground)};
+    std::array<wchar_t, kMaxCueLength + 1> cue{};
+};
+
+HWND InnerEdit(HWND window) { return GetDlgItem(window, kInnerEditId); }
+
+void ShowInnerIfFilled(HWND inner) { ShowWindow(inner, GetWindowTextLengthW(inner) > 0 ? SW_SHOW : SW_HIDE); }
+
+void OnCreate(HWND window, const EditRecord& edit, const CREATESTRUCTW& create) {
+    const auto extra_style = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(create.lpCreateParams));
+    const DWORD lines = create.cy >= kMultiLineHeight ? ES_MULTILINE : ES_AUTOHSCROLL;
+    HWND inner = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | extra_style | lines, 7, 10, create.cx - 14,
+                                 create.cy - 19, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInnerEditId)),
+                                 create.hInstance, nullptr);
+    SendMessageW(inner, WM_SETFONT, reinterpret_cast<WPARAM>(edit.font.Get()), FALSE);
+}
+
+void OnStyleBits(HWND window, WPARAM wparam, LPARAM lparam) {
+    HWND inner = InnerEdit(window);
+    const LONG_PTR style = GetWindowLongPtrW(inner, GWL_STYLE);
+    SetWindowLongPtrW(inner, GWL_STYLE, LOWORD(wparam) != 0 ? style | lparam : style & ~lparam);
+    if (HIWORD(wparam) != 0) InvalidateRect(inner, nullptr, TRUE);
+}
+
+void OnCueText(HWND window, EditRecord& edit, WPARAM wparam, LPARAM lparam) {
+    if (LOWORD(wparam) != 0) {
+        const auto* text = reinterpret_cast<const wchar_t*>(lparam);
+        edit.cue.fill(L'\0');
+        for (int i = 0; i < kMaxCueLength && text != nullptr && text[i] != L'\0'; ++i) edit.cue[i] = text[i];
+        // The cue is drawn by this control, so it is redrawn too.
+        InvalidateRect(window, nullptr, FALSE);
+    } else if (auto* buffer = reinterpret_cast<wchar_t*>(lparam); buffer != nullptr && HIWORD(wparam) > 0) {
+        const std::size_t count = std::min<std::size_t>(HIWORD(wparam) - 1, wcslen(edit.cue.data()));
+        std::copy_n(edit.cue.data(), count, buffer);
+        buffer[count] = L'\0';
+    }
+    InvalidateRect(InnerEdit(window), nullptr, TRUE);
+}
+
+void OnInnerCommand(HWND window, WPARAM wparam) {
+    const WORD code = HIWORD(wparam);
+    SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code), reinterpret_cast<LPARAM>(window));
+    HWND inner = InnerEdit(window);
+    if (code == EN_KILLFOCUS || (code == EN_CHANGE && GetFocus() != inner)) ShowInnerIfFilled(inner);
+}
+
+LRESULT OnInnerColour(const EditRecord& edit, HDC dc) {
+    SetTextColor(dc, kShellTextColour);
+    SetBkColor(dc, kFieldBackground);
+    return reinterpret_cast<LRESULT>(edit.background.Get());
+}
+
+void OnPaint(HWND window, const EditRecord& edit) {
+    const OffscreenPaint paint(window);
+    HDC dc = paint.Dc();
+    const int width = paint.Width();
+    const int height = paint.Height();
+    FillSolid(dc, RECT{0, 0, width, height}, kFieldBackground);
+    {
+        const SelectedObject font(dc, edit.font.Get());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kCueColour);
+        RECT area{10, 0, width - 10, height};
+        DrawTextW(dc, edit.cue.data(), -1, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    }
+    RECT frame{0, 0, width, height};
+    for (const COLORREF colour : kFrameColours) {
+        const Brush brush(CreateSolidBrush(colour));
+        FrameRect(dc, &frame, brush.Get());
+        InflateRect(&frame, -1, -1);
+    }
+    for (const POINT corner : {POINT{0, 0}, POINT{width - 1, 0}, POINT{0, height - 1}, POINT{width - 1, height - 1}}) {
+        SetPixel(dc, corner.x, corner.y, kCornerColour);
+    }
+}
+
+bool IsPassedToInnerEdit(UINT message) {
+    switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case EM_SETSEL:
+    case EM_LIMITTEXT:
+    case EM_SETPASSWORDCHAR:
+    case EM_GETPASSWORDCHAR:
+    case EM_GETLIMITTEXT: return true;
+    default: return false;
+    }
+}
+
+LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
+    AttachRecord(window, std::make_unique<EditRecord>());
+    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+}
+
+LRESULT HandleEditMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
+    EditRecord* edit = RecordOf<EditRecord>(window);
+    if (edit == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    if (IsPassedToInnerEdit(message)) return SendMessageW(InnerEdit(window), message, wparam, lparam);
+    switch (message) {
+    case WM_CREATE: OnCreate(window, *edit, *reinterpret_cast<const CREATESTRUCTW*>(lparam)); return 0;
+    case kEditStyleBits: OnStyleBits(window, wparam, lparam); return 0;
+    case kEditCueText: OnCueText(window, *edit, wparam, lparam); return 0;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lparam) == InnerEdit(window)) OnInnerCommand(window, wparam);
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: return OnInnerColour(*edit, reinterpret_cast<HDC>(wparam));
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        ShowWindow(InnerEdit(window), SW_SHOW);
+        SetFocus(InnerEdit(window));
+        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_PAINT: OnPaint(window, *edit); return 0;
+    case WM_NCDESTROY: DestroyRecord<EditRecord>(window); return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK CueEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    return GuardedWindowProc<HandleEditMessage>(window, message, wparam, lparam);
+}
+
+}  // namespace velmo::app

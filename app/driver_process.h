@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include "app/scoped_handle.h"
+
+namespace velmo::app {
+
+// The browser driver, driver.exe from the current folder, running with its
+// default settings (it listens on localhost:9515). It is terminated when this
+// goes, so it lives exactly as long as the program's main loop.
+class DriverProcess {
+public:
+    static std::optional<DriverProcess> Start();
+
+    ~DriverProcess();
+    DriverProcess(DriverProcess&&) = default;
+    DriverProcess& operator=(DriverProcess&&) = delete;
+    DriverProcess(const DriverProcess&) = delete;
+    DriverProcess& operator=(const DriverProcess&) = delete;
+
+private:
+    DriverProcess(HANDLE process, HANDLE thread) : thread_(thread), process_(process) {}
+
+    // Declared in this order so that the process handle is closed first.
+    ScopedHandle thread_;
+    ScopedHandle process_;
+};
+
+}  // namespace velmo::app

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/gdi_objects.h"
+
+namespace velmo::app {
+
+// Every font of the shell is Tahoma of the Swiss family; height is the
+// character cell height in logical units.
+Font CreateTahoma(int height, int weight, DWORD quality);
+
+}  // namespace velmo::app

@@ -1,0 +1,399 @@
+#include "app/image_button.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "app/fonts.h"
+#include "app/offscreen_paint.h"
+#include "app/skin_bitmap.h"
+#include "app/window_record.h"
+#include "resources/resource_ids.h"
+
+namespace velmo::app {
+namespace {
+
+enum ButtonTimer : UINT_PTR {
+    kHoverWatch = 100,
+    kPressTracking = 101,
+    kSpinRepeat = 102,
+    kHoverNotice = 103,
+};
+
+enum ButtonState { kNormal, kHover, kPressed, kDisabled };
+
+constexpr int kBandHeight = 33;
+constexpr int kCornerSize = 18;
+constexpr int kRightColumnsX = 19;
+constexpr int kBottomRowsOffset = 15;
+constexpr int kMaxCaptionLength = 128;
+
+struct ActiveArea {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct ButtonRecord {
+    HWND window;
+    int kind = kPushButton;
+    int paint_mode = kNinePieceSkin;
+    int skin = 0;
+    int icon = 0;
+    int second_icon = 0;
+    Font caption_font = CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
+    int icon_x = 0;
+    int icon_y = 0;
+    int second_icon_x = 0;
+    int second_icon_y = 0;
+    int caption_left = -1;
+    int inset = 2;
+    ActiveArea active{};
+    // Indexed by ButtonState.
+    std::array<COLORREF, 4> caption_colours{RGB(81, 81, 81), RGB(51, 51, 51), RGB(51, 51, 51), RGB(169, 169, 169)};
+    int minimum = 0;
+    int maximum = 0;
+    int value = 0;
+    int checked = 0;
+    int toggle_allowed = 1;
+    bool hover = false;
+    bool pressed = false;
+    bool first_repeat = false;
+};
+
+SIZE ClientSize(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return SIZE{client.right, client.bottom};
+}
+
+POINT CursorInClient(HWND window) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(window, &cursor);
+    return cursor;
+}
+
+// Polled rather than tracked with leave notifications: the window under the
+// cursor must be this control, and the cursor inside its active area.
+bool PointerOver(const ButtonRecord& button) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (WindowFromPoint(cursor) != button.window) return false;
+    ScreenToClient(button.window, &cursor);
+    const ActiveArea& area = button.active;
+    return cursor.x >= area.left && cursor.x <= area.left + area.width - 1 && cursor.y >= area.top &&
+           cursor.y <= area.top + area.height - 1;
+}
+
+void Redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
+
+void ReportClick(HWND window) {
+    SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), 0), reinterpret_cast<LPARAM>(window));
+}
+
+void SendNotice(HWND window, ButtonNotice code) {
+    NMHDR header{window, static_cast<UINT_PTR>(GetDlgCtrlID(window)), code};
+    SendMessageW(GetParent(window), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+void ClampValue(ButtonRecord& button) { button.value = std::clamp(button.value, button.minimum, std::max(button.minimum, button.maximum)); }
+
+int* SingleProperty(ButtonRecord& button, UINT message) {
+    switch (message) {
+    case kButtonKind: return &button.kind;
+    case kButtonPaintMode: return &button.paint_mode;
+    case kButtonSkin: return &button.skin;
+    case kButtonIcon: return &button.icon;
+    case kButtonSecondIcon: return &button.second_icon;
+    case kButtonInset: return &button.inset;
+    case kButtonCaptionLeft: return &button.caption_left;
+    case kButtonChecked: return &button.checked;
+    case kButtonToggleAllowed: return &button.toggle_allowed;
+    case kButtonValue: return &button.value;
+    default: return nullptr;
+    }
+}
+
+std::pair<int*, int*> PairProperty(ButtonRecord& button, UINT message) {
+    switch (message) {
+    case kButtonIconPosition: return {&button.icon_x, &button.icon_y};
+    case kButtonSecondIconPosition: return {&button.second_icon_x, &button.second_icon_y};
+    default: return {&button.minimum, &button.maximum};
+    }
+}
+
+LRESULT OnProperty(HWND window, ButtonRecord& button, UINT message, WPARAM wparam, LPARAM lparam) {
+    const bool set = LOWORD(wparam) != 0;
+    LRESULT result = 0;
+    if (int* field = SingleProperty(button, message)) {
+        if (set) *field = static_cast<int>(lparam);
+        if (set && message == kButtonInset) {
+            const SIZE size = ClientSize(window);
+            button.active = ActiveArea{*field, *field, size.cx - 2 * *field, size.cy - 2 * *field};
+        }
+        result = *field;
+    } else {
+        auto [first, second] = PairProperty(button, message);
+        if (set) {
+            *first = static_cast<short>(LOWORD(lparam));
+            *second = static_cast<short>(HIWORD(lparam));
+        }
+        result = MAKELONG(static_cast<WORD>(*first), static_cast<WORD>(*second));
+    }
+    if (HIWORD(wparam) != 0) Redraw(window);
+    return result;
+}
+
+LRESULT OnMouseMove(HWND window, ButtonRecord& button) {
+    if (!button.hover && PointerOver(button)) {
+        button.hover = true;
+        Redraw(window);
+        SetTimer(window, kHoverWatch, 10, nullptr);
+        SetTimer(window, kHoverNotice, 191, nullptr);
+    }
+    return 1;
+}
+
+void OnLeftButtonDown(HWND window, ButtonRecord& button) {
+    if (!PointerOver(button)) return;
+    if (button.kind == kLatchButton) {
+        button.pressed = !button.pressed;
+        Redraw(window);
+        SetFocus(window);
+        if (!button.pressed) {
+            ReleaseCapture();
+            return;
+        }
+        SetCapture(window);
+        if (IsWindowEnabled(window)) ReportClick(window);
+        return;
+    }
+    button.pressed = true;
+    Redraw(window);
+    SetCapture(window);
+    if (button.kind == kSpinButton) {
+        button.first_repeat = true;
+        SetTimer(window, kSpinRepeat, 399, nullptr);
+    } else {
+        SetTimer(window, kPressTracking, 10, nullptr);
+    }
+    SetFocus(window);
+}
+
+void ApplyClick(HWND window, ButtonRecord& button) {
+    switch (button.kind) {
+    case kToggleButton:
+        if (button.toggle_allowed) button.checked = !button.checked;
+        break;
+    case kCycleButton:
+        if (++button.value > button.maximum) button.value = button.minimum;
+        break;
+    case kSpinButton:
+        if (button.first_repeat) {
+            button.value += CursorInClient(window).y <= ClientSize(window).cy / 2 ? 1 : -1;
+            ClampValue(button);
+        }
+        break;
+    default: break;
+    }
+}
+
+void OnLeftButtonUp(HWND window, ButtonRecord& button) {
+    if (button.kind == kLatchButton) return;
+    const bool over = button.kind == kSpinButton || PointerOver(button);
+    const bool was_pressed = button.pressed;
+    button.pressed = false;
+    Redraw(window);
+    KillTimer(window, button.kind == kSpinButton ? kSpinRepeat : kPressTracking);
+    // Losing the capture sends the leave notice at once, before the click.
+    ReleaseCapture();
+    ButtonRecord* still = RecordOf<ButtonRecord>(window);
+    if (still == nullptr || !IsWindowEnabled(window) || !over || !was_pressed) return;
+    ApplyClick(window, *still);
+    ReportClick(window);
+}
+
+void OnSpinRepeat(HWND window, ButtonRecord& button) {
+    const int y = CursorInClient(window).y;
+    const int height = ClientSize(window).cy;
+    const int m = button.inset;
+    if (y < m) {
+        button.value += 1 + ((m - y) / 9 + 2) * button.maximum / 100;
+    } else if (y >= height - m) {
+        button.value -= ((y + m - height) / 9 + 2) * button.maximum / 100 + 1;
+    } else {
+        button.value += y > height / 2 ? -1 : 1;
+    }
+    ClampValue(button);
+    if (button.first_repeat) {
+        button.first_repeat = false;
+        SetTimer(window, kSpinRepeat, 77, nullptr);
+    }
+    ReportClick(window);
+}
+
+void OnTimer(HWND window, ButtonRecord& button, UINT_PTR timer) {
+    switch (timer) {
+    case kHoverWatch:
+        if (PointerOver(button)) return;
+        button.hover = false;
+        Redraw(window);
+        KillTimer(window, kHoverWatch);
+        KillTimer(window, kHoverNotice);
+        SendNotice(window, kButtonLeaveNotice);
+        return;
+    case kHoverNotice:
+        if (!PointerOver(button)) return;
+        KillTimer(window, kHoverNotice);
+        SendNotice(window, kButtonHoverNotice);
+        return;
+    case kPressTracking:
+        if (PointerOver(button) != button.pressed) {
+            button.pressed = !button.pressed;
+            Redraw(window);
+        }
+        return;
+    case kSpinRepeat: OnSpinRepeat(window, button); return;
+    default: return;
+    }
+}
+
+void OnCaptureLost(HWND window, ButtonRecord& button) {
+    KillTimer(window, kHoverWatch);
+    KillTimer(window, kPressTracking);
+    KillTimer(window, kSpinRepeat);
+    button.pressed = false;
+    button.hover = false;
+    Redraw(window);
+    SendNotice(window, kButtonLeaveNotice);
+}
+
+void OnEnable(HWND window, ButtonRecord& button, bool enabled) {
+    if (enabled) return;
+    if (button.pressed) ReleaseCapture();
+    if (ButtonRecord* still = RecordOf<ButtonRecord>(window)) {
+        still->pressed = false;
+        Redraw(window);
+    }
+}
+
+// Skins with fewer bands than states (the program's have no disabled band)
+// show their normal band for the missing ones.
+int SkinBand(int state, int band_height, int skin_height) {
+    return band_height * (state + 1) <= skin_height ? state : kNormal;
+}
+
+void PaintNinePieces(HDC dc, const SkinBitmap& skin, int state, int width, int height) {
+    const int s = kBandHeight * SkinBand(state, kBandHeight, skin.Height());
+    const int bottom_y = height - kCornerSize;
+    const int right_x = width - kCornerSize;
+    skin.Copy(dc, {0, s, kCornerSize, kCornerSize}, 0, 0);
+    skin.Copy(dc, {kRightColumnsX, s, kCornerSize, kCornerSize}, right_x, 0);
+    skin.Copy(dc, {0, s + kBottomRowsOffset, kCornerSize, kCornerSize}, 0, bottom_y);
+    skin.Copy(dc, {kRightColumnsX, s + kBottomRowsOffset, kCornerSize, kCornerSize}, right_x, bottom_y);
+    if (right_x > kCornerSize) {
+        for (int x = kCornerSize; x <= right_x - 1; ++x) {
+            skin.Copy(dc, {kCornerSize, s, 1, kCornerSize}, x, 0);
+            skin.Copy(dc, {kCornerSize, s + kBottomRowsOffset, 1, kCornerSize}, x, bottom_y);
+        }
+    }
+    if (bottom_y > kCornerSize) {
+        for (int y = kCornerSize; y <= bottom_y - 1; ++y) {
+            skin.Copy(dc, {0, s + kCornerSize, kCornerSize, 1}, 0, y);
+            skin.Copy(dc, {kRightColumnsX, s + kCornerSize, kCornerSize, 1}, right_x, y);
+        }
+    }
+    if (skin) FillSolid(dc, RECT{kCornerSize, kCornerSize, right_x, bottom_y}, skin.PixelAt(kCornerSize, s + kCornerSize));
+}
+
+void PaintIcon(HDC dc, int icon_id, int state, int x, int y) {
+    const SkinBitmap icon(dc, icon_id);
+    const int height = icon.Height() / 4;
+    icon.Copy(dc, x, y, icon.Width(), height, 0, state * height);
+}
+
+void PaintSecondIcon(HDC dc, const ButtonRecord& button, int state, int width) {
+    const SkinBitmap icon(dc, button.second_icon);
+    const int height = icon.Height() / 4;
+    const int x = button.kind == kToggleButton ? button.second_icon_x : width - button.second_icon_x - icon.Width();
+    icon.Copy(dc, x, button.second_icon_y, icon.Width(), height, 0, state * height);
+}
+
+void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, int width, int height) {
+    std::array<wchar_t, kMaxCaptionLength + 1> caption{};
+    const int length = GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()));
+    const SelectedObject font(dc, button.caption_font.Get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, button.caption_colours[state]);
+    const bool centred = button.caption_left == -1;
+    RECT area{centred ? 0 : button.caption_left, 0, width, height};
+    DrawTextW(dc, caption.data(), length, &area,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
+}
+
+void OnPaint(HWND window, const ButtonRecord& button) {
+    const OffscreenPaint paint(window);
+    HDC dc = paint.Dc();
+    const int width = paint.Width();
+    const int height = paint.Height();
+    const int state = !IsWindowEnabled(window) ? kDisabled : button.pressed ? kPressed : button.hover ? kHover : kNormal;
+    {
+        const SkinBitmap skin(dc, button.skin);
+        if (button.paint_mode == kWholeImageSkin) {
+            skin.Copy(dc, 0, 0, width, height, 0, SkinBand(state, height, skin.Height()) * height);
+        } else {
+            PaintNinePieces(dc, skin, state, width, height);
+        }
+    }
+    const bool toggle = button.kind == kToggleButton;
+    if (button.icon != 0 && !(toggle && button.checked)) PaintIcon(dc, button.icon, state, button.icon_x, button.icon_y);
+    if (button.second_icon != 0 && !(toggle && !button.checked)) PaintSecondIcon(dc, button, state, width);
+    PaintCaption(dc, window, button, state, width, height);
+}
+
+LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
+    auto button = std::make_unique<ButtonRecord>();
+    button->window = window;
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    button->active = ActiveArea{0, 0, create->cx, create->cy};
+    AttachRecord(window, std::move(button));
+    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+}
+
+LRESULT HandleButtonMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
+    ButtonRecord* button = RecordOf<ButtonRecord>(window);
+    if (button == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    if (message >= kButtonKind && message <= kButtonRange) return OnProperty(window, *button, message, wparam, lparam);
+    switch (message) {
+    case WM_MOUSEMOVE: return OnMouseMove(window, *button);
+    case WM_TIMER: OnTimer(window, *button, wparam); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(window, *button); return 0;
+    case WM_LBUTTONUP: OnLeftButtonUp(window, *button); return 0;
+    case WM_CAPTURECHANGED: OnCaptureLost(window, *button); return 0;
+    case WM_ENABLE: OnEnable(window, *button, wparam != 0); return 0;
+    case WM_PAINT: OnPaint(window, *button); return 0;
+    case WM_NCDESTROY: DestroyRecord<ButtonRecord>(window); return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    return GuardedWindowProc<HandleButtonMessage>(window, message, wparam, lparam);
+}
+
+HWND CreateTextButton(HWND parent, const wchar_t* caption, int id, int x, int y, int width, int height) {
+    HWND button = CreateWindowExW(0, kImageButtonClass, caption, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(button, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_TEXT_BUTTON);
+    SendMessageW(button, kButtonInset, PropertyWord(true, false), 2);
+    return button;
+}
+
+}  // namespace velmo::app

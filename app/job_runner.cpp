@@ -1,0 +1,75 @@
+#include "app/job_runner.h"
+
+#include "app/message_window.h"
+#include "app/scoped_handle.h"
+#include "app/wait_window.h"
+
+namespace velmo::app {
+namespace {
+
+constexpr wchar_t kErrorMessage[] = L"An error occurred.";
+
+struct JobRecord {
+    JobKind kind;
+    JobInput data;
+    ResultText* result;
+    JobFunctions jobs;
+    // Set before the worker is resumed: the notice goes to this handle, so it
+    // cannot be lost however quickly the job ends.
+    HWND wait_window = nullptr;
+};
+
+template <typename Record>
+std::unique_ptr<Record> Take(JobInput& data) {
+    auto* record = std::get_if<std::unique_ptr<Record>>(&data);
+    return record ? std::move(*record) : nullptr;
+}
+
+void Dispatch(JobRecord& job) {
+    switch (job.kind) {
+    case kSignUpJob: job.jobs.sign_up(Take<SignUpRecord>(job.data), *job.result); return;
+    case kPreRaceJob: OutputDebugStringW(L"- PreRace -"); return;
+    case kPostRaceJob: OutputDebugStringW(L"- PostRace -"); return;
+    case kGadgetUpdateJob: job.jobs.gadget_update(Take<GadgetRecord>(job.data), *job.result); return;
+    default: return;
+    }
+}
+
+DWORD WINAPI Worker(void* argument) noexcept {
+    std::unique_ptr<JobRecord> job(static_cast<JobRecord*>(argument));
+    if (!job) return 0;
+    Sleep(static_cast<DWORD>(job->jobs.pause_before_job.count()));
+    // The jobs report their failures in the result text; anything they let
+    // through must still not keep the wait window open.
+    try {
+        Dispatch(*job);
+    } catch (...) {
+    }
+    PostMessageW(job->wait_window, kJobFinishedMessage, 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs) {
+    auto result = std::make_unique<ResultText>();
+    auto job = std::make_unique<JobRecord>(JobRecord{kind, std::move(input), result.get(), jobs});
+    JobRecord* handed_over = job.get();
+    const ScopedHandle worker(CreateThread(nullptr, 0, Worker, handed_over, CREATE_SUSPENDED, nullptr));
+    if (!worker) {
+        ShowMessage(main_window, kErrorMessage);
+        return;
+    }
+    job.release();
+    SetThreadPriority(worker.Get(), THREAD_PRIORITY_NORMAL);
+    RunWaitWindowLoop(main_window, [&](HWND wait_window) {
+        handed_over->wait_window = wait_window;
+        ResumeThread(worker.Get());
+    });
+    // Normally the worker is past its notice already; should the loop end any
+    // other way, the result text still belongs to the worker until it ends.
+    WaitForSingleObject(worker.Get(), INFINITE);
+    if (!result->Empty()) ShowMessage(main_window, result->Wide());
+}
+
+}  // namespace velmo::app

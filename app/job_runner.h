@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+
+#include "collect/gadget_record.h"
+#include "collect/signup_record.h"
+#include "service/result_text.h"
+
+namespace velmo::app {
+
+enum JobKind : std::int32_t {
+    kSignUpJob = 0,
+    kPreRaceJob = 1,
+    kPostRaceJob = 2,
+    kGadgetUpdateJob = 3,
+};
+
+// The job's input record; the job owns it once called.
+using JobInput = std::variant<std::monostate, std::unique_ptr<SignUpRecord>, std::unique_ptr<GadgetRecord>>;
+
+// What the worker thread calls for each job kind; tests put stand-in jobs here.
+struct JobFunctions {
+    std::function<void(std::unique_ptr<SignUpRecord>, ResultText&)> sign_up;
+    std::function<void(std::unique_ptr<GadgetRecord>, ResultText&)> gadget_update;
+    // Lets the wait window show before the job starts its work.
+    std::chrono::milliseconds pause_before_job{300};
+};
+
+// Runs one job on a worker thread behind the wait window, keeping the user
+// interface alive, then shows the job's result text, if any, over
+// `main_window`.
+void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs);
+
+}  // namespace velmo::app

@@ -1,0 +1,190 @@
+#include "app/main_window.h"
+
+#include <array>
+#include <memory>
+
+#include "app/credentials.h"
+#include "app/cue_edit.h"
+#include "app/fonts.h"
+#include "app/image_button.h"
+#include "app/job_input.h"
+#include "app/message_window.h"
+#include "app/offscreen_paint.h"
+#include "app/skin_bitmap.h"
+#include "app/skinned_frame.h"
+#include "app/wide_text.h"
+#include "app/window_record.h"
+#include "build_settings.h"
+#include "resources/resource_ids.h"
+
+namespace velmo::app {
+namespace {
+
+constexpr wchar_t kTitle[] = L"VelmoAnalyzer";
+constexpr wchar_t kHeading[] = L"Velmo Analyzer v1.34";
+constexpr wchar_t kNotAvailable[] = L"This feature is not available in the current version.";
+constexpr int kLogoSize = 64;
+constexpr int kFieldStyleCentred = ES_CENTER;
+constexpr int kFieldStylePassword = ES_CENTER | ES_PASSWORD;
+
+struct MainRecord {
+    Font title_font = CreateTahoma(15, FW_BOLD, PROOF_QUALITY);
+    MainWindowServices services;
+};
+
+HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter) {
+    return CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE, place.left, place.top, place.right, place.bottom,
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                           reinterpret_cast<void*>(parameter));
+}
+
+void CreateField(HWND window, int id, int x, int y, int style, const wchar_t* cue) {
+    HWND field = CreateChild(window, kCueEditClass, L"", id, RECT{x, y, 160, 33}, style);
+    SendMessageW(field, EM_LIMITTEXT, kCredentialLength, 0);
+    SendMessageW(field, kEditCueText, 1, reinterpret_cast<LPARAM>(cue));
+}
+
+void CreateControls(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int centre = client.right / 2;
+    HWND close = CreateChild(window, kImageButtonClass, L"", kCloseButtonId, RECT{client.right - 56, 1, 45, 20}, 0);
+    SendMessageW(close, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_CLOSE_BUTTON);
+    SendMessageW(close, kButtonPaintMode, PropertyWord(true, false), kWholeImageSkin);
+    CreateField(window, kUserNameId, centre - 80, 161, kFieldStyleCentred, L"Velmo Username");
+    CreateField(window, kPasswordId, centre - 80, 198, kFieldStylePassword, L"Velmo Password");
+    struct TextButton {
+        const wchar_t* caption;
+        int id;
+        int x;
+        int y;
+        int width;
+    };
+    const std::array<TextButton, 7> buttons{{
+        {L"Login", kLoginId, centre - 101, 259, 100},
+        {L"Signup", kSignUpId, centre + 1, 259, 100},
+        {L"Pre-Race", kPreRaceId, centre - 101, 297, 100},
+        {L"Post-Race", kPostRaceId, centre + 1, 297, 100},
+        {L"Gadgets", kGadgetsId, centre - 101, 335, 100},
+        {L"Help", kHelpId, centre + 1, 335, 100},
+        {L"Update Gadgets Data", kUpdateGadgetsId, centre - 101, 380, 202},
+    }};
+    for (const TextButton& button : buttons) {
+        CreateTextButton(window, button.caption, button.id, button.x, button.y, button.width, 33);
+    }
+}
+
+void ShowCredentials(HWND window) {
+    const Credentials credentials = LoadCredentials();
+    SetDlgItemTextW(window, kUserNameId, credentials.user_name.c_str());
+    SetDlgItemTextW(window, kPasswordId, credentials.password.c_str());
+}
+
+std::wstring FieldText(HWND window, int id) {
+    std::array<wchar_t, kCredentialLength + 1> text{};
+    GetDlgItemTextW(window, id, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+template <typename Record>
+std::unique_ptr<Record> RecordFromFields(HWND window) {
+    auto record = std::make_unique<Record>();
+    StoreCredential(FieldText(window, kUserNameId), record->user_name);
+    StoreCredential(FieldText(window, kPasswordId), record->password);
+    return record;
+}
+
+std::wstring ServicePage(const wchar_t* path) {
+    return L"https://" + WidenAscii(build::kServiceHost) + path;
+}
+
+void OnCommand(HWND window, const MainRecord& record, WORD id) {
+    const MainWindowServices& services = record.services;
+    switch (id) {
+    case kCloseButtonId: SendMessageW(window, WM_CLOSE, 0, 0); return;
+    case kLoginId: services.open_url(ServicePage(L"/login.php")); return;
+    case kSignUpId: RunJob(window, kSignUpJob, RecordFromFields<SignUpRecord>(window), services.jobs); return;
+    case kPreRaceId:
+    case kPostRaceId: ShowMessage(window, kNotAvailable); return;
+    case kHelpId: services.open_url(ServicePage(L"/updates.php")); return;
+    case kGadgetsId: services.open_url(ServicePage(L"/gadgets.php")); return;
+    case kUpdateGadgetsId:
+        RunJob(window, kGadgetUpdateJob, RecordFromFields<GadgetRecord>(window), services.jobs);
+        return;
+    default: return;
+    }
+}
+
+void OnClose(HWND window) {
+    SaveCredentials(Credentials{FieldText(window, kUserNameId), FieldText(window, kPasswordId)});
+    DestroyWindow(window);
+}
+
+void OnPaint(HWND window, const MainRecord& record) {
+    const OffscreenPaint paint(window);
+    HDC dc = paint.Dc();
+    const int width = paint.Width();
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kShellTextColour);
+    PaintSkinnedFrame(dc, VELMO_BITMAP_MAIN_FRAME, width, paint.Height());
+    {
+        const SkinBitmap logo(dc, VELMO_BITMAP_LOGO);
+        logo.Copy(dc, width / 2 - kLogoSize / 2, 50, kLogoSize, kLogoSize, 0, 0);
+    }
+    const SelectedObject font(dc, record.title_font.Get());
+    RECT area{10, 130, width - 10, paint.Height()};
+    DrawTextW(dc, kHeading, -1, &area, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+}
+
+LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
+    auto record = std::make_unique<MainRecord>();
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    if (const auto* services = static_cast<const MainWindowServices*>(create->lpCreateParams)) {
+        record->services = *services;
+    }
+    AttachRecord(window, std::move(record));
+    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+}
+
+LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
+    MainRecord* record = RecordOf<MainRecord>(window);
+    if (record == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+    switch (message) {
+    case WM_CREATE:
+        CreateControls(window);
+        ShowCredentials(window);
+        return 0;
+    case WM_PAINT: OnPaint(window, *record); return 0;
+    case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
+    case WM_COMMAND: OnCommand(window, *record, LOWORD(wparam)); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        SetFocus(window);
+        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_CLOSE: OnClose(window); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_NCDESTROY: DestroyRecord<MainRecord>(window); return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+HWND CreateMainWindow(const MainWindowServices& services) {
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2 - kMainWindowWidth / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2 - kMainWindowHeight / 2;
+    HWND window = CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, x, y, kMainWindowWidth, kMainWindowHeight,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), const_cast<MainWindowServices*>(&services));
+    if (window == nullptr) return nullptr;
+    ShapeRoundedWindow(window, kMainWindowWidth, kMainWindowHeight);
+    UpdateWindow(window);
+    ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    return GuardedWindowProc<HandleMainMessage>(window, message, wparam, lparam);
+}
+
+}  // namespace velmo::app

@@ -1,0 +1,85 @@
+#include "app/program.h"
+
+#include <array>
+#include <string>
+
+#include "app/driver_process.h"
+#include "app/message_loop.h"
+#include "app/message_window.h"
+#include "app/registry_key.h"
+#include "app/window_classes.h"
+#include "app/wide_text.h"
+#include "app/winsock_session.h"
+#include "build_settings.h"
+
+namespace velmo::app {
+namespace {
+
+constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon\\";
+constexpr wchar_t kChromeMissing[] =
+    L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.";
+constexpr std::size_t kChromeVersionLength = 100;
+constexpr std::size_t kModulePathLength = 2560;
+
+void ShowSystemError(const wchar_t* text) { MessageBoxW(nullptr, text, L"VelmoAnalyzer", MB_ICONERROR | MB_OK); }
+
+bool RaiseRunningCopy() {
+    HWND running = FindWindowW(kMainWindowClass, nullptr);
+    if (running == nullptr) return false;
+    ShowWindow(running, SW_SHOWNORMAL);
+    SetForegroundWindow(running);
+    BringWindowToTop(running);
+    return true;
+}
+
+// driver.exe is started by its bare name, so the program's own folder must
+// be the current one whatever folder the program was started from.
+void EnterProgramFolder() {
+    std::array<wchar_t, kModulePathLength> path{};
+    GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::wstring folder(path.data());
+    folder.erase(folder.rfind(L'\\') + 1);
+    if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
+}
+
+// A missing key counts like a missing value, so the key is created; only a
+// key that can be neither opened nor created skips the check.
+bool ChromeMissing() {
+    const RegistryKey key = RegistryKey::OpenOrCreate(kChromeKey);
+    if (!key) return false;
+    std::array<wchar_t, kChromeVersionLength + 1> version{};
+    ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
+    return version[0] == L'\0';
+}
+
+}  // namespace
+
+int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
+    if (RaiseRunningCopy()) return 0;
+    EnterProgramFolder();
+    switch (RegisterWindowClasses(instance)) {
+    case ClassRegistration::kControlsFailed: ShowSystemError(L"ERROR: Failed to initialize toolkit"); return 0;
+    case ClassRegistration::kWindowsFailed: ShowSystemError(L"ERROR: Failed to initialize the window classes"); return 0;
+    case ClassRegistration::kDone: break;
+    }
+    HWND main_window = CreateMainWindow(services);
+    if (main_window == nullptr) {
+        ShowSystemError(L"Failed to create the main window");
+        return 0;
+    }
+    if (ChromeMissing()) {
+        ShowMessage(main_window, kChromeMissing);
+        services.open_url(WidenAscii(build::kChromeDownloadUrl));
+        return 0;
+    }
+    const std::optional<DriverProcess> driver = DriverProcess::Start();
+    if (!driver) {
+        ShowSystemError(L"ERROR: Failed to initialize WebDriver");
+        return 0;
+    }
+    const WinsockSession sockets;
+    RunMessageLoop(main_window);
+    return 0;
+}
+
+}  // namespace velmo::app

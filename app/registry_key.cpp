@@ -1,0 +1,47 @@
+#include "app/registry_key.h"
+
+#include <array>
+
+namespace velmo::app {
+
+RegistryKey RegistryKey::OpenOrCreate(const wchar_t* path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return RegistryKey();
+    }
+    return RegistryKey(key);
+}
+
+RegistryKey::~RegistryKey() {
+    if (key_) RegCloseKey(key_);
+}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+    if (this != &other) {
+        if (key_) RegCloseKey(key_);
+        key_ = std::exchange(other.key_, nullptr);
+    }
+    return *this;
+}
+
+DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_t capacity) {
+    std::array<wchar_t, 256> scratch{};
+    DWORD type = 0;
+    DWORD size = sizeof(scratch);
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(scratch.data()), &size) != ERROR_SUCCESS) {
+        out[0] = L'\0';
+        return 0;
+    }
+    if (type != REG_SZ) return 0;
+    // The stored value need not end with a zero.
+    const std::size_t stored = size / sizeof(wchar_t);
+    std::size_t count = 0;
+    while (count < capacity && count < stored && scratch[count] != L'\0') {
+        out[count] = scratch[count];
+        ++count;
+    }
+    out[count] = L'\0';
+    return size;
+}
+
+}  // namespace velmo::app

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace velmo::app {
+
+// Asks the shell to "open" a web address in the user's default browser;
+// a failure is not reported.
+void OpenInBrowser(const std::wstring& url);
+
+}  // namespace velmo::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace velmo::app {
+
+inline constexpr wchar_t kWaitWindowClass[] = L"VelmoALoaderWndClass";
+// Posted to the wait window by the worker when the job has ended.
+inline constexpr UINT kJobFinishedMessage = WM_USER + 10;
+
+// Shows the wait window over `owner`, disables the owner and runs a nested
+// message loop until the wait window is gone; returns the quit code.
+// `created` receives the wait window (nullptr if it could not be made) before
+// the loop starts, so that whatever will close it can be started with its
+// handle.
+int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& created);
+
+LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+
+}  // namespace velmo::app

@@ -1,0 +1,10 @@
+#pragma once
+
+// Shared by the resource script and the code, so plain macros.
+#define VELMO_ICON_APP 101
+#define VELMO_BITMAP_LOGO 5376
+#define VELMO_BITMAP_MAIN_FRAME 5377
+#define VELMO_BITMAP_MESSAGE_FRAME 5378
+#define VELMO_BITMAP_CLOSE_BUTTON 5459
+#define VELMO_BITMAP_TEXT_BUTTON 5460
+#define VELMO_BITMAP_WAIT_RING 5461
