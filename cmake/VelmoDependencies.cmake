@@ -1,10 +1,12 @@
 # Header-only libraries are staged into the build tree so that the cross build
 # never puts the host's /usr/include on its include path.
 set(VELMO_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
-foreach(header picojson.h httplib.h)
-    find_file(VELMO_${header}_PATH ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
-    configure_file(${VELMO_${header}_PATH} ${VELMO_THIRD_PARTY_INCLUDE}/${header} COPYONLY)
-endforeach()
+find_file(VELMO_picojson.h_PATH picojson.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+configure_file(${VELMO_picojson.h_PATH} ${VELMO_THIRD_PARTY_INCLUDE}/picojson.h COPYONLY)
+# Debian's httplib.h only declares; scripts/setup stages the header-only form.
+set(VELMO_CACHE_DIR "$ENV{HOME}/.cache/velmo-analyzer" CACHE PATH "Where scripts/setup keeps the mingw libcurl and cpp-httplib")
+find_file(VELMO_HTTPLIB_HEADER httplib.h PATHS ${VELMO_CACHE_DIR}/cpp-httplib NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+configure_file(${VELMO_HTTPLIB_HEADER} ${VELMO_THIRD_PARTY_INCLUDE}/httplib.h COPYONLY)
 
 add_library(velmo_picojson INTERFACE)
 target_include_directories(velmo_picojson SYSTEM INTERFACE ${VELMO_THIRD_PARTY_INCLUDE})
