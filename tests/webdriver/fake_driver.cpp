@@ -1,0 +1,81 @@
+#include "tests/webdriver/fake_driver.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace velmo::test {
+
+std::string RecordedRequest::Header(const std::string& name) const {
+    const auto found = headers.find(name);
+    return found == headers.end() ? std::string() : found->second;
+}
+
+FakeDriver::FakeDriver() {
+    Script("POST", "/session", {200, R"({"sessionId":"s1","status":0,"value":{}})"});
+    const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+        Answer(request, response);
+    };
+    // One request per connection: an idle kept-alive connection would hold
+    // Stop() for the whole keep-alive time.
+    server_.set_keep_alive_max_count(1);
+    server_.Get(".*", answer);
+    server_.Post(".*", answer);
+    server_.Delete(".*", answer);
+    const int port = server_.bind_to_any_port("127.0.0.1");
+    if (port <= 0) throw std::runtime_error("the fake driver could not bind a loopback port");
+    address_ = "127.0.0.1:" + std::to_string(port);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeDriver::~FakeDriver() { Stop(); }
+
+void FakeDriver::Stop() {
+    if (!thread_.joinable()) return;
+    server_.stop();
+    thread_.join();
+}
+
+void FakeDriver::Script(const std::string& method, const std::string& path, ScriptedReply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    script_[method + " " + path] = std::move(reply);
+}
+
+std::vector<RecordedRequest> FakeDriver::Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::vector<RecordedRequest> FakeDriver::Requests(const std::string& method, const std::string& path) const {
+    std::vector<RecordedRequest> matching;
+    for (RecordedRequest& request : Requests()) {
+        if (request.method == method && request.path == path) matching.push_back(std::move(request));
+    }
+    return matching;
+}
+
+RecordedRequest FakeDriver::LastRequest() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (requests_.empty()) throw std::runtime_error("the fake driver received no request");
+    return requests_.back();
+}
+
+void FakeDriver::Answer(const httplib::Request& request, httplib::Response& response) {
+    ScriptedReply reply;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back({request.method, request.path, request.body, request.headers});
+        const auto scripted = script_.find(request.method + " " + request.path);
+        if (scripted != script_.end()) reply = scripted->second;
+    }
+    response.status = reply.http_code;
+    response.set_content(reply.body, "application/json; charset=utf-8");
+}
+
+std::string RefusingAddress() {
+    FakeDriver stopped;
+    stopped.Stop();
+    return stopped.Address();
+}
+
+}  // namespace velmo::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+namespace velmo::test {
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::string body;
+    httplib::Headers headers;
+
+    bool HasHeader(const std::string& name) const { return headers.find(name) != headers.end(); }
+    std::string Header(const std::string& name) const;
+};
+
+struct ScriptedReply {
+    int http_code = 200;
+    std::string body = R"({"status":0,"value":null})";
+};
+
+// A browser driver on an ephemeral loopback port that answers from a script
+// and records every request. Unscripted requests get a successful null
+// value; POST /session opens session "s1" until scripted otherwise.
+class FakeDriver {
+public:
+    FakeDriver();
+    FakeDriver(const FakeDriver&) = delete;
+    FakeDriver& operator=(const FakeDriver&) = delete;
+    ~FakeDriver();
+
+    // "127.0.0.1:PORT", the form the client takes.
+    const std::string& Address() const { return address_; }
+
+    void Script(const std::string& method, const std::string& path, ScriptedReply reply);
+    std::vector<RecordedRequest> Requests() const;
+    std::vector<RecordedRequest> Requests(const std::string& method, const std::string& path) const;
+    RecordedRequest LastRequest() const;
+
+    // Stops listening; the port is refused from then on.
+    void Stop();
+
+private:
+    void Answer(const httplib::Request& request, httplib::Response& response);
+
+    httplib::Server server_;
+    std::string address_;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::map<std::string, ScriptedReply> script_;
+    std::vector<RecordedRequest> requests_;
+};
+
+// The address of a loopback port where nothing listens.
+std::string RefusingAddress();
+
+}  // namespace velmo::test
