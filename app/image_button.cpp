@@ -307,7 +307,10 @@ void PaintNinePieces(HDC dc, const SkinBitmap& skin, int state, int width, int h
             skin.Copy(dc, {kRightColumnsX, s + kCornerSize, kCornerSize, 1}, right_x, y);
         }
     }
-    if (skin) FillSolid(dc, RECT{kCornerSize, kCornerSize, right_x, bottom_y}, skin.PixelAt(kCornerSize, s + kCornerSize));
+    // An inverted rectangle would be filled too, over the bottom pieces.
+    if (skin && right_x > kCornerSize && bottom_y > kCornerSize) {
+        FillSolid(dc, RECT{kCornerSize, kCornerSize, right_x, bottom_y}, skin.PixelAt(kCornerSize, s + kCornerSize));
+    }
 }
 
 void PaintIcon(HDC dc, int icon_id, int state, int x, int y) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmo::test {
+
+using std::chrono::milliseconds;
+
+// Handles the test thread's messages for a while, so that timers, paints and
+// input reach the windows.
+void PumpFor(milliseconds duration);
+bool PumpUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(3000));
+
+// Real pointer and keyboard input, as a user would give it.
+POINT ScreenPoint(HWND window, int client_x, int client_y);
+void MoveCursor(POINT screen);
+void PressLeftButton();
+void ReleaseLeftButton();
+void ClickAt(POINT screen);
+void PressAltF4();
+
+// For helper threads, which watch the test thread's windows while it sits in
+// a modal loop: waits for a visible top-level window of the class.
+HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout = milliseconds(5000));
+bool WaitUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(5000));
+std::wstring TextOf(HWND window);
+
+RECT WindowRect(HWND window);
+RECT ChildRect(HWND child);
+
+// A plain top-level window that hosts controls under test and records what
+// they tell it.
+struct ParentEvent {
+    UINT message;
+    int id;
+    int code;
+};
+
+class TestParent {
+public:
+    TestParent(int x = 100, int y = 100, int width = 400, int height = 300);
+    ~TestParent();
+    TestParent(const TestParent&) = delete;
+    TestParent& operator=(const TestParent&) = delete;
+
+    HWND Get() const { return window_; }
+    HWND AddChild(const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter = 0);
+    // WM_COMMAND and WM_NOTIFY messages received so far.
+    const std::vector<ParentEvent>& Events() const;
+    void ClearEvents();
+
+private:
+    HWND window_;
+};
+
+// Once per run: registers the shell's window classes and the test parent's,
+// and tells Wine not to hand the windows to a window manager. Xvfb has none,
+// and Wine would wait two seconds for it whenever a window is hidden.
+void PrepareDesktop();
+
+}  // namespace velmo::test

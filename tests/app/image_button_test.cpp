@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include "app/image_button.h"
+#include "resources/resource_ids.h"
+#include "tests/app/desktop.h"
+#include "tests/app/screen.h"
+
+namespace velmo::test {
+namespace {
+
+using app::kImageButtonClass;
+using app::PropertyWord;
+
+constexpr int kButtonId = 77;
+
+class ImageButtonTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrepareDesktop();
+        MoveCursor({5, 5});
+        parent_ = std::make_unique<TestParent>();
+    }
+
+    HWND AddButton(int width, int height, const wchar_t* caption = L"") {
+        button_ = parent_->AddChild(kImageButtonClass, caption, kButtonId, RECT{50, 60, width, height});
+        return button_;
+    }
+
+    HWND AddTextButton(int width = 100, int height = 33, const wchar_t* caption = L"") {
+        button_ = app::CreateTextButton(parent_->Get(), caption, kButtonId, 50, 60, width, height);
+        PumpFor(milliseconds(10));
+        return button_;
+    }
+
+    LRESULT Set(UINT property, LPARAM value) { return SendMessageW(button_, property, PropertyWord(true, false), value); }
+    LRESULT Get(UINT property) { return SendMessageW(button_, property, 0, 0); }
+
+    void MoveTo(int x, int y) {
+        MoveCursor(ScreenPoint(button_, x, y));
+        PumpFor(milliseconds(40));
+    }
+
+    std::vector<ParentEvent> Clicks() const {
+        std::vector<ParentEvent> clicks;
+        for (const ParentEvent& event : parent_->Events()) {
+            if (event.message == WM_COMMAND) clicks.push_back(event);
+        }
+        return clicks;
+    }
+
+    int Notices(int code) const {
+        int count = 0;
+        for (const ParentEvent& event : parent_->Events()) count += event.message == WM_NOTIFY && event.code == code;
+        return count;
+    }
+
+    std::unique_ptr<TestParent> parent_;
+    HWND button_ = nullptr;
+};
+
+struct PropertyCase {
+    UINT message;
+    LPARAM default_value;
+    LPARAM new_value;
+};
+
+TEST_F(ImageButtonTest, PropertyMessagesStartAtTheirDefaultsAndReturnTheNewValueAfterASet) {
+    AddButton(100, 33);
+    const PropertyCase cases[] = {
+        {app::kButtonKind, 0, app::kLatchButton},
+        {app::kButtonPaintMode, 0, 1},
+        {app::kButtonSkin, 0, VELMO_BITMAP_TEXT_BUTTON},
+        {app::kButtonIcon, 0, 4000},
+        {app::kButtonSecondIcon, 0, 4001},
+        {app::kButtonIconPosition, 0, MAKELONG(5, 7)},
+        {app::kButtonSecondIconPosition, 0, MAKELONG(9, 3)},
+        {app::kButtonInset, 2, 4},
+        {app::kButtonCaptionLeft, -1, 12},
+        {app::kButtonChecked, 0, 1},
+        {app::kButtonToggleAllowed, 1, 0},
+        {app::kButtonValue, 0, 42},
+        {app::kButtonRange, 0, MAKELONG(3, 250)},
+    };
+    for (const PropertyCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Get(c.message), c.default_value);
+        EXPECT_EQ(Set(c.message, c.new_value), c.new_value);
+        EXPECT_EQ(Get(c.message), c.new_value);
+    }
+}
+
+TEST_F(ImageButtonTest, PairsAreReturnedAsSignedSixteenBitWords) {
+    AddButton(100, 33);
+    const LRESULT packed = Set(app::kButtonRange, MAKELONG(static_cast<WORD>(-5), 20));
+    EXPECT_EQ(static_cast<short>(LOWORD(packed)), -5);
+    EXPECT_EQ(HIWORD(packed), 20);
+}
+
+TEST_F(ImageButtonTest, TheRedrawFlagAloneInvalidatesTheControl) {
+    AddButton(100, 33);
+    struct RedrawCase {
+        bool set;
+        bool redraw;
+    };
+    for (const RedrawCase c : {RedrawCase{true, false}, RedrawCase{true, true}, RedrawCase{false, true}}) {
+        ValidateRect(button_, nullptr);
+        SendMessageW(button_, app::kButtonValue, PropertyWord(c.set, c.redraw), 3);
+        EXPECT_EQ(GetUpdateRect(button_, nullptr, FALSE) != FALSE, c.redraw) << "set " << c.set << " redraw " << c.redraw;
+    }
+}
+
+TEST_F(ImageButtonTest, HoverSendsTheRestingNoticeAndLeavingSendsTheLeaveNotice) {
+    AddTextButton();
+    MoveTo(30, 15);
+    EXPECT_EQ(Notices(app::kButtonHoverNotice), 0) << "the notice waits until the pointer has rested";
+    ASSERT_TRUE(PumpUntil([&] { return Notices(app::kButtonHoverNotice) == 1; }));
+    MoveCursor({5, 5});
+    ASSERT_TRUE(PumpUntil([&] { return Notices(app::kButtonLeaveNotice) == 1; }));
+    PumpFor(milliseconds(250));
+    EXPECT_EQ(Notices(app::kButtonHoverNotice), 1);
+    EXPECT_TRUE(Clicks().empty());
+}
+
+TEST_F(ImageButtonTest, AReleaseOverTheControlReportsOneClickAfterTheLeaveNotice) {
+    AddTextButton();
+    MoveTo(30, 15);
+    PressLeftButton();
+    PumpFor(milliseconds(40));
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    ASSERT_EQ(Clicks().size(), 1u);
+    EXPECT_EQ(Clicks()[0].id, kButtonId);
+    EXPECT_EQ(Clicks()[0].code, 0);
+    const auto& events = parent_->Events();
+    const auto click = std::find_if(events.begin(), events.end(), [](const ParentEvent& e) { return e.message == WM_COMMAND; });
+    EXPECT_TRUE(std::any_of(events.begin(), click, [](const ParentEvent& e) {
+        return e.message == WM_NOTIFY && e.code == app::kButtonLeaveNotice;
+    }));
+}
+
+TEST_F(ImageButtonTest, DraggingOffBeforeTheReleaseReportsNoClickAndDraggingBackDoes) {
+    AddTextButton();
+    const Image skin = LoadSkin(VELMO_BITMAP_TEXT_BUTTON);
+    const COLORREF pressed_edge = skin.At(18, 66);
+    const COLORREF normal_edge = skin.At(18, 0);
+
+    MoveTo(30, 15);
+    PressLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(CaptureClient(button_).At(40, 0), pressed_edge);
+    MoveTo(150, 15);
+    EXPECT_EQ(CaptureClient(button_).At(40, 0), normal_edge) << "the pressed look follows the pointer";
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(Clicks().empty());
+
+    MoveTo(30, 15);
+    PressLeftButton();
+    PumpFor(milliseconds(40));
+    MoveTo(150, 15);
+    MoveTo(30, 15);
+    EXPECT_EQ(CaptureClient(button_).At(40, 0), pressed_edge);
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Clicks().size(), 1u);
+}
+
+TEST_F(ImageButtonTest, TheInsetKeepsTheOuterPixelsInactive) {
+    AddTextButton();
+    for (const POINT outer : {POINT{1, 1}, POINT{98, 16}, POINT{50, 31}}) {
+        MoveTo(outer.x, outer.y);
+        PressLeftButton();
+        ReleaseLeftButton();
+        PumpFor(milliseconds(40));
+        EXPECT_TRUE(Clicks().empty()) << outer.x << "," << outer.y;
+    }
+    MoveTo(2, 2);
+    PressLeftButton();
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Clicks().size(), 1u);
+}
+
+TEST_F(ImageButtonTest, AControlResizedAfterTheInsetKeepsItsEarlierActiveArea) {
+    AddTextButton(100, 33);
+    SetWindowPos(button_, nullptr, 0, 0, 200, 33, SWP_NOMOVE | SWP_NOZORDER);
+    MoveTo(150, 15);
+    PressLeftButton();
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(Clicks().empty());
+}
+
+struct KindCase {
+    const char* name;
+    int kind;
+    LPARAM toggle_allowed;
+    int clicks;
+    LRESULT checked_after;
+    LRESULT value_after;
+};
+
+TEST_F(ImageButtonTest, EachKindChangesItsStateOnClick) {
+    const KindCase cases[] = {
+        {"push", app::kPushButton, 1, 2, 0, 1},
+        {"toggle", app::kToggleButton, 1, 1, 1, 1},
+        {"toggle twice", app::kToggleButton, 1, 2, 0, 1},
+        {"toggle not allowed", app::kToggleButton, 0, 1, 0, 1},
+        {"cycle", app::kCycleButton, 1, 2, 0, 3},
+        {"cycle wraps", app::kCycleButton, 1, 3, 0, 1},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTextButton();
+        Set(app::kButtonKind, c.kind);
+        Set(app::kButtonToggleAllowed, c.toggle_allowed);
+        Set(app::kButtonRange, MAKELONG(1, 3));
+        Set(app::kButtonValue, 1);
+        parent_->ClearEvents();
+        for (int i = 0; i < c.clicks; ++i) {
+            MoveTo(30, 15);
+            PressLeftButton();
+            ReleaseLeftButton();
+            PumpFor(milliseconds(40));
+        }
+        EXPECT_EQ(static_cast<int>(Clicks().size()), c.clicks);
+        EXPECT_EQ(Get(app::kButtonChecked), c.checked_after);
+        EXPECT_EQ(Get(app::kButtonValue), c.value_after);
+        DestroyWindow(button_);
+    }
+}
+
+TEST_F(ImageButtonTest, ASpinClickStepsByHalfAndHoldingRepeatsWithinTheRange) {
+    AddTextButton(40, 40);
+    Set(app::kButtonKind, app::kSpinButton);
+    Set(app::kButtonRange, MAKELONG(0, 100));
+    Set(app::kButtonValue, 50);
+    MoveTo(20, 10);
+    PressLeftButton();
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Get(app::kButtonValue), 51) << "upper half counts up";
+    MoveTo(20, 30);
+    PressLeftButton();
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Get(app::kButtonValue), 50) << "lower half counts down";
+
+    Set(app::kButtonValue, 95);
+    MoveTo(20, 10);
+    PressLeftButton();
+    PumpFor(milliseconds(1000));
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Get(app::kButtonValue), 100) << "the repeat stops at the maximum";
+    EXPECT_GE(Clicks().size(), 4u);
+}
+
+TEST_F(ImageButtonTest, ALatchReportsItsPressAndReleasesOnTheNextWithoutAReport) {
+    AddTextButton();
+    Set(app::kButtonKind, app::kLatchButton);
+    const Image skin = LoadSkin(VELMO_BITMAP_TEXT_BUTTON);
+    MoveTo(30, 15);
+    PressLeftButton();
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Clicks().size(), 1u);
+    EXPECT_EQ(CaptureClient(button_).At(40, 0), skin.At(18, 66)) << "latched down";
+    PressLeftButton();
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(Clicks().size(), 1u);
+    EXPECT_NE(CaptureClient(button_).At(40, 0), skin.At(18, 66));
+}
+
+TEST_F(ImageButtonTest, DisablingAPressedControlReleasesIt) {
+    AddTextButton();
+    MoveTo(30, 15);
+    PressLeftButton();
+    PumpFor(milliseconds(40));
+    ASSERT_EQ(GetCapture(), button_);
+    EnableWindow(button_, FALSE);
+    PumpFor(milliseconds(20));
+    EXPECT_EQ(GetCapture(), nullptr);
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(Clicks().empty());
+}
+
+// The close button's skin holds 45 by 20 states stacked.
+TEST_F(ImageButtonTest, AWholeImageSkinShowsTheBandOfEachState) {
+    AddButton(45, 20);
+    Set(app::kButtonSkin, VELMO_BITMAP_CLOSE_BUTTON);
+    Set(app::kButtonPaintMode, app::kWholeImageSkin);
+    SendMessageW(button_, app::kButtonInset, PropertyWord(true, true), 0);
+    const Image skin = LoadSkin(VELMO_BITMAP_CLOSE_BUTTON);
+    const auto shows_band = [&](int band) {
+        const Image shown = CaptureClient(button_);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 45; ++x) {
+                if (shown.At(x, y) != skin.At(x, band * 20 + y)) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(shows_band(0));
+    MoveTo(20, 10);
+    EXPECT_TRUE(shows_band(1));
+    PressLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(shows_band(2));
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+}
+
+// A text button slices its 33-pixel band into corners, repeated edge
+// columns and a filled middle.
+TEST_F(ImageButtonTest, ANinePieceSkinStretchesTheBandOfEachStateAcrossTheControl) {
+    AddTextButton(100, 33);
+    const Image skin = LoadSkin(VELMO_BITMAP_TEXT_BUTTON);
+    const auto shows_band = [&](int band) {
+        const Image shown = CaptureClient(button_);
+        for (int y = 0; y < 33; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const int source_x = x < 18 ? x : x >= 82 ? x - 63 : 18;
+                if (shown.At(x, y) != skin.At(source_x, band * 33 + y)) return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(shows_band(0));
+    MoveTo(30, 15);
+    EXPECT_TRUE(shows_band(1));
+    PressLeftButton();
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(shows_band(2));
+    ReleaseLeftButton();
+    PumpFor(milliseconds(40));
+}
+
+TEST_F(ImageButtonTest, ADisabledControlShowsItsNormalBandWithAGreyCaption) {
+    AddTextButton(100, 33, L"Login");
+    EnableWindow(button_, FALSE);
+    const Image shown = CaptureClient(button_);
+    const Image skin = LoadSkin(VELMO_BITMAP_TEXT_BUTTON);
+    EXPECT_EQ(shown.At(40, 0), skin.At(18, 0));
+    EXPECT_TRUE(std::find(shown.pixels.begin(), shown.pixels.end(), RGB(169, 169, 169)) != shown.pixels.end());
+    EXPECT_TRUE(std::find(shown.pixels.begin(), shown.pixels.end(), RGB(81, 81, 81)) == shown.pixels.end());
+}
+
+}  // namespace
+}  // namespace velmo::test
