@@ -1,0 +1,34 @@
+# Fetches and unpacks a Debian source package into DEST/src. Source entries
+# are derived from the machine's own apt sources, so that no mirror is named
+# in the repository.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+enable_source_entries() {
+    apt-get source --print-uris "$1" >/dev/null 2>&1 && return
+    local src_list=/etc/apt/sources.list.d/velmo-analyzer-src.sources
+    local tmp
+    tmp="$(mktemp)"
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && [ "$f" != "$src_list" ] && sed -e 's/^Types:.*/Types: deb-src/' "$f" >>"$tmp" && echo >>"$tmp"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        grep -E '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /' >"${tmp}.list" || true
+        [ -s "${tmp}.list" ] && as_root cp "${tmp}.list" /etc/apt/sources.list.d/velmo-analyzer-src.list
+        rm -f "${tmp}.list"
+    fi
+    [ -s "$tmp" ] && as_root cp "$tmp" "$src_list"
+    rm -f "$tmp"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+}
+
+fetch_source_package() {
+    local package="$1" dest="$2"
+    enable_source_entries "$package"
+    (cd "$dest" && apt-get source --download-only "$package" >/dev/null 2>&1 &&
+        dpkg-source --no-check -x ./"${package}"_*.dsc src >/dev/null) || {
+        echo "setup: cannot fetch Debian's $package source package" >&2
+        return 1
+    }
+}
