@@ -28,13 +28,6 @@ constexpr int kButtonHeight = 33;
 constexpr int kParagraphGap = 8;
 constexpr int kLineGap = 5;
 
-enum MessageButtonId : int {
-    kOkId = 1026,
-    kCancelId = 1027,
-    kYesId = 1028,
-    kNoId = 1029,
-};
-
 struct MessageRecord {
     int result = 0;
     Font font = CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);

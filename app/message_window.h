@@ -15,6 +15,13 @@ enum MessageResult : int {
     kMessageNo = 4,
 };
 
+enum MessageButtonId : int {
+    kOkId = 1026,
+    kCancelId = 1027,
+    kYesId = 1028,
+    kNoId = 1029,
+};
+
 enum MessageButtonSet : std::int32_t {
     kOkButton = 0,
     kYesNoButtons = 1,

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <windowsx.h>
+
+#include "app/fonts.h"
+#include "app/message_loop.h"
+#include "app/message_window.h"
+#include "tests/app/desktop.h"
+#include "tests/app/screen.h"
+
+namespace velmo::test {
+namespace {
+
+using app::kMessageWindowClass;
+
+constexpr wchar_t kChromeMissing[] =
+    L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.";
+
+// The text's size as the message window measures it: same font, no word breaks.
+SIZE Measured(const std::wstring& text) {
+    const app::Font font = app::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font.Get());
+    RECT area{};
+    DrawTextW(dc, text.c_str(), -1, &area, DT_CALCRECT | DT_LEFT | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return SIZE{area.right, area.bottom};
+}
+
+struct ButtonSeen {
+    std::wstring caption;
+    int id;
+    RECT place;
+};
+
+// What a helper thread saw of the message window before closing it.
+struct MessageSeen {
+    bool appeared = false;
+    RECT window{};
+    std::wstring text;
+    std::vector<ButtonSeen> buttons;
+    bool owner_enabled = true;
+    Image client;
+};
+
+MessageSeen Look(HWND window, HWND owner) {
+    MessageSeen seen;
+    seen.appeared = window != nullptr;
+    if (!window) return seen;
+    seen.window = WindowRect(window);
+    seen.text = TextOf(window);
+    seen.owner_enabled = owner == nullptr || IsWindowEnabled(owner);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        seen.buttons.push_back({TextOf(child), GetDlgCtrlID(child), ChildRect(child)});
+    }
+    Sleep(100);
+    seen.client = CaptureScreen(seen.window);
+    return seen;
+}
+
+enum class Dismissal { kOkButton, kAltF4 };
+
+// Shows the text as the program does, looks at the window from a helper
+// thread and dismisses it; returns the result code.
+int ShowAndDismiss(HWND owner, const std::wstring& text, MessageSeen& seen, Dismissal dismissal = Dismissal::kOkButton,
+                   const char* screenshot = nullptr) {
+    std::thread helper([&] {
+        HWND window = WaitForWindow(kMessageWindowClass);
+        seen = Look(window, owner);
+        if (!window) return;
+        if (screenshot) SavePng(seen.client, std::string("screenshots/") + screenshot + ".png");
+        if (dismissal == Dismissal::kAltF4) {
+            PressAltF4();
+        } else {
+            ClickAt(ScreenPoint(GetDlgItem(window, app::kOkId), 45, 16));
+        }
+        if (!WaitUntil([&] { return !IsWindow(window); })) PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    const int result = app::ShowMessage(owner, text.c_str());
+    helper.join();
+    return result;
+}
+
+class MessageWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrepareDesktop();
+        MoveCursor({5, 5});
+        owner_ = std::make_unique<TestParent>(490, 294, 300, 437);
+    }
+
+    std::unique_ptr<TestParent> owner_;
+};
+
+TEST_F(MessageWindowTest, AShortMessageIsOneLineWithOneCentredOkButton) {
+    MessageSeen seen;
+    const int result = ShowAndDismiss(owner_->Get(), L"An error occurred.", seen, Dismissal::kOkButton, "message_window");
+    ASSERT_TRUE(seen.appeared);
+    EXPECT_EQ(result, app::kMessageOk);
+    const SIZE text = Measured(L"An error occurred.");
+    const int width = std::max<int>(text.cx + 62, 135);
+    const int height = text.cy + 122;
+    EXPECT_EQ(seen.window.right - seen.window.left, width);
+    EXPECT_EQ(seen.window.bottom - seen.window.top, height);
+    const RECT owner = WindowRect(owner_->Get());
+    EXPECT_EQ(seen.window.left, owner.left + (300 - width) / 2) << "centred on its owner";
+    EXPECT_EQ(seen.window.top, owner.top + (437 - height) / 2);
+    ASSERT_EQ(seen.buttons.size(), 1u);
+    EXPECT_TRUE(seen.buttons[0].caption == L"OK");
+    EXPECT_EQ(seen.buttons[0].id, app::kOkId);
+    EXPECT_EQ(seen.buttons[0].place.left, width / 2 - 45);
+    EXPECT_EQ(seen.buttons[0].place.top, height - 50);
+    EXPECT_EQ(seen.buttons[0].place.right - seen.buttons[0].place.left, 91);
+    EXPECT_EQ(seen.buttons[0].place.bottom - seen.buttons[0].place.top, 33);
+}
+
+TEST_F(MessageWindowTest, TheOwnerIsDisabledWhileTheMessageIsOpen) {
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), L"An error occurred.", seen);
+    EXPECT_FALSE(seen.owner_enabled);
+    EXPECT_TRUE(IsWindowEnabled(owner_->Get()));
+}
+
+TEST_F(MessageWindowTest, TheCloseKeysGiveTheOkResult) {
+    MessageSeen seen;
+    EXPECT_EQ(ShowAndDismiss(owner_->Get(), L"An error occurred.", seen, Dismissal::kAltF4), app::kMessageOk);
+    EXPECT_TRUE(IsWindowEnabled(owner_->Get()));
+}
+
+TEST_F(MessageWindowTest, AVeryShortMessageGetsTheMinimumWidth) {
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), L"Done.", seen);
+    EXPECT_EQ(seen.window.right - seen.window.left, 135);
+}
+
+TEST_F(MessageWindowTest, AShortTextIsNeverWrappedNorWiderThanItsStart) {
+    const std::wstring text = L"This feature is not available in the current version.";
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), text, seen);
+    EXPECT_TRUE(seen.text == text);
+    EXPECT_LE(seen.window.right - seen.window.left, 370);
+    EXPECT_EQ(seen.window.right - seen.window.left, Measured(text).cx + 62);
+}
+
+TEST_F(MessageWindowTest, ALongTextIsWrappedAtWordsWithinTheWiderStart) {
+    const std::wstring text =
+        L"Your account could not be created because the analyzer service did not answer in time; please try again "
+        L"in a few minutes.";
+    ASSERT_GT(text.size(), 100u);
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), text, seen);
+    ASSERT_NE(seen.text.find(L'\n'), std::wstring::npos);
+    std::wstring unwrapped = seen.text;
+    std::replace(unwrapped.begin(), unwrapped.end(), L'\n', L' ');
+    EXPECT_TRUE(unwrapped == text) << "breaks replace spaces only";
+    EXPECT_LE(Measured(seen.text).cx, 368);
+    EXPECT_LE(seen.window.right - seen.window.left, 430);
+    int lines = 1 + static_cast<int>(std::count(seen.text.begin(), seen.text.end(), L'\n'));
+    EXPECT_EQ(seen.window.bottom - seen.window.top, Measured(seen.text).cy + 5 * (lines - 1) + 122);
+}
+
+TEST_F(MessageWindowTest, AWordWiderThanTheTextAreaWidensTheWindow) {
+    const std::wstring word(60, L'W');
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), L"See " + word + L" now", seen);
+    EXPECT_EQ(seen.window.right - seen.window.left, Measured(word).cx + 62);
+}
+
+// Rows of the body that hold text pixels, as runs of [first, last].
+std::vector<std::pair<int, int>> TextBands(const Image& image) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 43; y < image.height - 60; ++y) {
+        bool text = false;
+        for (int x = 31; x < image.width - 31 && !text; ++x) text = image.At(x, y) != RGB(255, 255, 255);
+        if (!text) continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.push_back({y, y});
+        }
+    }
+    return bands;
+}
+
+TEST_F(MessageWindowTest, TheChromeNoticeLeavesAParagraphGapBetweenItsSentences) {
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), kChromeMissing, seen, Dismissal::kOkButton, "chrome_notice");
+    const int line_height = Measured(L"Google Chrome is required.").cy;
+    const std::vector<std::pair<int, int>> bands = TextBands(seen.client);
+    ASSERT_GE(bands.size(), 2u);
+    const int first_line_top = 45;
+    const int second_paragraph_top = first_line_top + line_height + 5 + 8;
+    EXPECT_GE(bands[0].first, first_line_top);
+    EXPECT_LT(bands[0].second, first_line_top + line_height);
+    EXPECT_GE(bands[1].first, second_paragraph_top);
+    EXPECT_LT(bands[1].first, second_paragraph_top + line_height);
+}
+
+TEST_F(MessageWindowTest, TheForcedBreakMarkerStartsANewLine) {
+    MessageSeen seen;
+    ShowAndDismiss(owner_->Get(), L"First <nl> Second", seen);
+    EXPECT_TRUE(seen.text == L"First \nSecond");
+    const std::vector<std::pair<int, int>> bands = TextBands(seen.client);
+    ASSERT_EQ(bands.size(), 2u);
+}
+
+struct ButtonSetCase {
+    app::MessageButtonSet set;
+    int minimum_width;
+    std::vector<std::pair<std::wstring, int>> buttons;
+    std::vector<int> lefts;
+};
+
+TEST_F(MessageWindowTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
+    const ButtonSetCase cases[] = {
+        {app::kYesNoButtons, 226, {{L"Yes", app::kYesId}, {L"No", app::kNoId}}, {226 / 2 - 91, 226 / 2 + 1}},
+        {app::kYesNoCancelButtons, 319, {{L"Yes", app::kYesId}, {L"No", app::kNoId}, {L"Cancel", app::kCancelId}},
+         {319 / 2 - 137, 319 / 2 - 45, 319 / 2 + 47}},
+    };
+    for (const ButtonSetCase& c : cases) {
+        for (std::size_t pressed = 0; pressed < c.buttons.size(); ++pressed) {
+            SCOPED_TRACE(testing::Message() << "set " << c.set << " button " << pressed);
+            app::MessageWindowParams params{c.set, 0, 1};
+            HWND window = CreateWindowExW(0, kMessageWindowClass, L"Go?", WS_POPUP, 0, 0, 370, 100, nullptr, nullptr,
+                                          GetModuleHandleW(nullptr), &params);
+            ASSERT_NE(window, nullptr);
+            ShowWindow(window, SW_SHOWNORMAL);
+            EXPECT_EQ(WindowRect(window).right - WindowRect(window).left, c.minimum_width);
+            for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+                HWND button = GetDlgItem(window, c.buttons[i].second);
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(TextOf(button) == c.buttons[i].first);
+                EXPECT_EQ(ChildRect(button).left, c.lefts[i]);
+            }
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(c.buttons[pressed].second, 0), 0);
+            const int result = app::RunMessageLoop(window);
+            const int expected = c.buttons[pressed].second == app::kCancelId ? app::kMessageCancel
+                                 : c.buttons[pressed].second == app::kYesId  ? app::kMessageYes
+                                                                             : app::kMessageNo;
+            EXPECT_EQ(result, expected);
+        }
+    }
+}
+
+TEST_F(MessageWindowTest, TheTopRowsDragTheWindowAlsoLeftOfThePrimaryScreen) {
+    app::MessageWindowParams params{app::kOkButton, 0, 0};
+    HWND window = CreateWindowExW(0, kMessageWindowClass, L"Drag me", WS_POPUP, -600, 300, 370, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), &params);
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, -600, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(window, SW_SHOWNA);
+    const RECT rect = WindowRect(window);
+    const auto hit = [&](int y) {
+        return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(rect.left + 20), rect.top + y));
+    };
+    EXPECT_EQ(hit(0), HTCAPTION);
+    EXPECT_EQ(hit(28), HTCAPTION);
+    EXPECT_EQ(hit(29), HTCLIENT);
+    DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace velmo::test
