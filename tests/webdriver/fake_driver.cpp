@@ -1,6 +1,5 @@
 #include "tests/webdriver/fake_driver.h"
 
-#include <chrono>
 #include <stdexcept>
 
 namespace velmo::test {
@@ -10,30 +9,9 @@ std::string RecordedRequest::Header(const std::string& name) const {
     return found == headers.end() ? std::string() : found->second;
 }
 
-FakeDriver::FakeDriver() {
+FakeDriver::FakeDriver()
+    : server_([this](const httplib::Request& request, httplib::Response& response) { Answer(request, response); }) {
     Script("POST", "/session", {200, R"({"sessionId":"s1","status":0,"value":{}})"});
-    const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
-        Answer(request, response);
-    };
-    // One request per connection: an idle kept-alive connection would hold
-    // Stop() for the whole keep-alive time.
-    server_.set_keep_alive_max_count(1);
-    server_.Get(".*", answer);
-    server_.Post(".*", answer);
-    server_.Delete(".*", answer);
-    const int port = server_.bind_to_any_port("127.0.0.1");
-    if (port <= 0) throw std::runtime_error("the fake driver could not bind a loopback port");
-    address_ = "127.0.0.1:" + std::to_string(port);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-FakeDriver::~FakeDriver() { Stop(); }
-
-void FakeDriver::Stop() {
-    if (!thread_.joinable()) return;
-    server_.stop();
-    thread_.join();
 }
 
 void FakeDriver::Script(const std::string& method, const std::string& path, ScriptedReply reply) {

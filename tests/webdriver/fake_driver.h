@@ -3,10 +3,11 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <httplib.h>
+
+#include "tests/webdriver/loopback_server.h"
 
 namespace velmo::test {
 
@@ -33,10 +34,9 @@ public:
     FakeDriver();
     FakeDriver(const FakeDriver&) = delete;
     FakeDriver& operator=(const FakeDriver&) = delete;
-    ~FakeDriver();
 
     // "127.0.0.1:PORT", the form the client takes.
-    const std::string& Address() const { return address_; }
+    const std::string& Address() const { return server_.Address(); }
 
     void Script(const std::string& method, const std::string& path, ScriptedReply reply);
     std::vector<RecordedRequest> Requests() const;
@@ -44,17 +44,16 @@ public:
     RecordedRequest LastRequest() const;
 
     // Stops listening; the port is refused from then on.
-    void Stop();
+    void Stop() { server_.Stop(); }
 
 private:
     void Answer(const httplib::Request& request, httplib::Response& response);
 
-    httplib::Server server_;
-    std::string address_;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::map<std::string, ScriptedReply> script_;
     std::vector<RecordedRequest> requests_;
+    // Last, so that it stops before the script and records go.
+    LoopbackServer server_;
 };
 
 // The address of a loopback port where nothing listens.
