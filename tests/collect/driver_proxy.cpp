@@ -1,0 +1,67 @@
+#include "tests/collect/driver_proxy.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <httplib.h>
+
+namespace velmo::test {
+
+DriverProxy::DriverProxy(std::string driver_address)
+    : driver_address_(std::move(driver_address)), server_(std::make_unique<httplib::Server>()) {
+    const auto forward = [this](const httplib::Request& request, httplib::Response& response) {
+        Note(request.method + " " + request.path);
+        httplib::Client driver("http://" + driver_address_);
+        driver.set_read_timeout(120, 0);
+        httplib::Result reply = request.method == "GET" ? driver.Get(request.path)
+                                : request.method == "DELETE"
+                                    ? driver.Delete(request.path)
+                                    : driver.Post(request.path, request.body, "application/json;charset=UTF-8");
+        if (!reply) {
+            response.status = 502;
+            return;
+        }
+        response.status = reply->status;
+        response.set_content(reply->body, reply->get_header_value("Content-Type"));
+    };
+    server_->Get(".*", forward);
+    server_->Post(".*", forward);
+    server_->Delete(".*", forward);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the server runs would be lost and the join would hang.
+    while (!server_->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+DriverProxy::~DriverProxy() {
+    server_->stop();
+    thread_.join();
+}
+
+std::string DriverProxy::Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+void DriverProxy::Note(const std::string& command) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    commands_.push_back(command);
+}
+
+std::vector<std::string> DriverProxy::Commands() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return commands_;
+}
+
+int DriverProxy::SessionsCreated() const {
+    const auto commands = Commands();
+    return static_cast<int>(std::count(commands.begin(), commands.end(), "POST /session"));
+}
+
+int DriverProxy::SessionsDeleted() const {
+    const auto commands = Commands();
+    return static_cast<int>(std::count_if(commands.begin(), commands.end(), [](const std::string& command) {
+        return command.starts_with("DELETE /session/") && command.find('/', 16) == std::string::npos;
+    }));
+}
+
+}  // namespace velmo::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace velmo::test {
+
+// Stands between a job and the fixture's chromedriver on a loopback port and
+// notes the method and path of every command it passes on (never a body: the
+// sign-in form's keys carry the password), so that a test can tell when the
+// job ended its browser session.
+class DriverProxy {
+public:
+    explicit DriverProxy(std::string driver_address);
+    ~DriverProxy();
+    DriverProxy(const DriverProxy&) = delete;
+    DriverProxy& operator=(const DriverProxy&) = delete;
+
+    // "127.0.0.1:PORT", to give the job as its driver address.
+    std::string Address() const;
+
+    std::vector<std::string> Commands() const;
+    int SessionsCreated() const;
+    int SessionsDeleted() const;
+
+private:
+    void Note(const std::string& command);
+
+    std::string driver_address_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<std::string> commands_;
+    std::thread thread_;
+};
+
+}  // namespace velmo::test
