@@ -1,0 +1,212 @@
+// The client's round trips beside the same requests sent with bare libcurl on
+// one reused handle, against the real driver and browser on a local page.
+// Both sides use the one browser session, so they differ only in the client.
+// Figures come from a longer run with a chromedriver fixture in place, e.g.
+//   VELMO_TEST_PEERS=DIR webdriver_benchmark --benchmark_min_time=0.5
+//     --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
+//     --benchmark_report_aggregates_only=true
+// where DIR is the state folder of tests/support/chromedriver-fixture start.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <picojson.h>
+
+#include "tests/support/test_peers.h"
+#include "tests/webdriver/test_site.h"
+#include "webdriver/client.h"
+#include "webdriver/detail/curl_handles.h"
+
+namespace {
+
+constexpr char kSelector[] = "#list li.item";
+constexpr char kJson[] = "application/json;charset=UTF-8";
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// The baseline: bare libcurl, options set once, only URL and method per call.
+class RawDriver {
+public:
+    explicit RawDriver(std::string address) : address_(std::move(address)) {
+        if (handle_.Get() == nullptr) throw std::runtime_error("no libcurl handle");
+        const std::string accept = std::string("Accept: ") + kJson;
+        const std::string content_type = std::string("Content-Type: ") + kJson;
+        if (!get_headers_.Append(accept.c_str()) || !post_headers_.Append(accept.c_str()) ||
+            !post_headers_.Append(content_type.c_str())) {
+            throw std::runtime_error("no libcurl header list");
+        }
+        curl_easy_setopt(handle_.Get(), CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(handle_.Get(), CURLOPT_WRITEDATA, &body_);
+    }
+
+    const std::string& Get(const std::string& path) {
+        curl_easy_setopt(handle_.Get(), CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(handle_.Get(), CURLOPT_HTTPHEADER, get_headers_.Get());
+        return Perform(path);
+    }
+
+    const std::string& Post(const std::string& path, const std::string& body) {
+        curl_easy_setopt(handle_.Get(), CURLOPT_POST, 1L);
+        curl_easy_setopt(handle_.Get(), CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(handle_.Get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(handle_.Get(), CURLOPT_HTTPHEADER, post_headers_.Get());
+        return Perform(path);
+    }
+
+private:
+    const std::string& Perform(const std::string& path) {
+        body_.clear();
+        curl_easy_setopt(handle_.Get(), CURLOPT_URL, (address_ + path).c_str());
+        long code = 0;
+        if (curl_easy_perform(handle_.Get()) != CURLE_OK ||
+            curl_easy_getinfo(handle_.Get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code != 200) {
+            throw std::runtime_error("the driver did not answer " + path);
+        }
+        return body_;
+    }
+
+    std::string address_;
+    webdriver::detail::CurlEasyHandle handle_;
+    webdriver::detail::CurlHeaderList get_headers_;
+    webdriver::detail::CurlHeaderList post_headers_;
+    std::string body_;
+};
+
+// The legacy element id in a reply, found as bare text.
+std::string ElementId(const std::string& reply) {
+    const std::string key = "\"ELEMENT\":\"";
+    const std::size_t start = reply.find(key);
+    if (start == std::string::npos) throw std::runtime_error("no element in the reply");
+    const std::size_t end = reply.find('"', start + key.size());
+    return reply.substr(start + key.size(), end - start - key.size());
+}
+
+struct Setting {
+    std::unique_ptr<velmo::test::TestSite> site;
+    std::unique_ptr<webdriver::WebDriver> webdriver;
+    std::unique_ptr<RawDriver> raw;
+    std::string session_path;  // "/session/ID"
+};
+
+Setting* setting = nullptr;
+
+webdriver::Capabilities ProgramCapabilities() {
+    picojson::value parsed;
+    picojson::parse(
+        parsed,
+        std::string(R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
+    webdriver::Capabilities capabilities = webdriver::CapabilitiesFromJson(parsed);
+    webdriver::AddChromeDefaults(capabilities);
+    return capabilities;
+}
+
+// The client keeps its session id to itself: the raw side finds the session
+// among the driver's own list by the page it shows.
+std::string FindSessionShowing(RawDriver& raw, const std::string& url) {
+    picojson::value sessions;
+    picojson::parse(sessions, raw.Get("/sessions"));
+    for (const picojson::value& session : sessions.get("value").get<picojson::array>()) {
+        const std::string path = "/session/" + session.get("id").to_str();
+        picojson::value current;
+        picojson::parse(current, raw.Get(path + "/url"));
+        if (current.get("value").to_str() == url) return path;
+    }
+    throw std::runtime_error("the driver does not list the benchmark's session");
+}
+
+void ClientFindAndText(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setting->webdriver->FindElement(webdriver::ByCss(kSelector)).GetText());
+    }
+}
+
+void RawFindAndText(benchmark::State& state) {
+    const std::string request = R"({"using":"css selector","value":")" + std::string(kSelector) + "\"}";
+    for (auto _ : state) {
+        const std::string id = ElementId(setting->raw->Post(setting->session_path + "/element", request));
+        benchmark::DoNotOptimize(setting->raw->Get(setting->session_path + "/element/" + id + "/text"));
+    }
+}
+
+void ClientGetUrl(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(setting->webdriver->GetUrl());
+}
+
+void RawGetUrl(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(setting->raw->Get(setting->session_path + "/url"));
+}
+
+BENCHMARK(ClientFindAndText)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFindAndText)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ClientGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Prints, after the usual table, the client-to-baseline ratios of the
+// medians (or of the single runs when not repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            const double iterations = static_cast<double>(run.iterations);
+            figures_[run.run_name.function_name] = {run.real_accumulated_time / iterations,
+                                                    run.cpu_accumulated_time / iterations};
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* command : {"FindAndText", "GetUrl"}) {
+            const auto client = figures_.find(std::string("Client") + command);
+            const auto raw = figures_.find(std::string("Raw") + command);
+            if (client == figures_.end() || raw == figures_.end()) continue;
+            std::printf("%-12s client/raw: time %.3f (target <= 1.05), CPU %.3f (target <= 1.5)\n", command,
+                        client->second.real / raw->second.real, client->second.cpu / raw->second.cpu);
+        }
+    }
+
+private:
+    struct Figures {
+        double real;
+        double cpu;
+    };
+    std::map<std::string, Figures> figures_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        Setting prepared;
+        const std::string address = velmo::test::PeerAddress("chromedriver");
+        prepared.site = std::make_unique<velmo::test::TestSite>();
+        prepared.webdriver =
+            std::make_unique<webdriver::WebDriver>(ProgramCapabilities(), webdriver::Capabilities(), address);
+        const std::string page = prepared.site->Url("/?benchmark");
+        prepared.webdriver->Navigate(page);
+        prepared.raw = std::make_unique<RawDriver>(address);
+        prepared.session_path = FindSessionShowing(*prepared.raw, page);
+        setting = &prepared;
+
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        setting = nullptr;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "webdriver_benchmark: %s\n", failure.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
