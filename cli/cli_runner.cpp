@@ -1,0 +1,133 @@
+#include "cli/cli_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "cli/cli_options.h"
+#include "cli/gadget_record_printout.h"
+#include "cli/password_input.h"
+#include "collect/gadget_job.h"
+#include "collect/signup_job.h"
+#include "service/socket_library.h"
+
+namespace velmo::cli {
+namespace {
+
+std::optional<std::string> ReadPassword(Console& console) {
+    if (!console.in_is_terminal) {
+        return ReadFirstLine(console.in);
+    }
+    console.err << "Password: " << std::flush;
+    StandardInputEchoOff echo_off;
+    auto password = ReadFirstLine(console.in);
+    console.err << '\n';
+    return password;
+}
+
+void ApplyOptions(const CliOptions& options, JobSettings& settings) {
+    if (options.driver) {
+        settings.driver_address = *options.driver;
+    }
+    if (options.game_site) {
+        settings.game_site = *options.game_site;
+    }
+    if (options.service_host) {
+        settings.service.host = *options.service_host;
+    }
+    if (options.service_port) {
+        settings.service.port = *options.service_port;
+    }
+}
+
+// One line per step as it starts: its number of the total, its name and
+// the seconds since the job began.
+ProgressHook ProgressPrinter(std::ostream& err) {
+    const auto start = std::chrono::steady_clock::now();
+    return [&err, start](const StepProgress& step) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", elapsed.count());
+        err << '[' << step.number << '/' << step.total << "] " << step.name << " (" << seconds << " s)"
+            << std::endl;
+    };
+}
+
+template <std::size_t Width>
+void StoreCredential(char (&field)[Width], const std::string& text) {
+    static_assert(Width > kMaxCredentialBytes);
+    std::memcpy(field, text.data(), text.size());
+}
+
+int RunGadgets(const CliOptions& options, const std::string& password, const JobSettings& settings,
+               Console& console) {
+    auto record = std::make_unique<GadgetRecord>();
+    StoreCredential(record->user_name, options.user);
+    StoreCredential(record->password, password);
+    ResultText result;
+    if (options.dry_run) {
+        JobProgress progress(settings.progress, kGadgetCollectSteps);
+        if (!CollectGadgets(*record, settings, result, progress)) {
+            console.out << result.Utf8() << '\n';
+            return kExitJobFailed;
+        }
+        PrintGadgetRecord(*record, console.out);
+        return kExitSuccess;
+    }
+    const std::uint32_t status = GadgetJob(std::move(record), result, settings);
+    console.out << result.Utf8() << '\n';
+    return status == 0 ? kExitSuccess : kExitJobFailed;
+}
+
+int RunSignUp(const CliOptions& options, const std::string& password, const JobSettings& settings,
+              Console& console) {
+    auto record = std::make_unique<SignUpRecord>();
+    StoreCredential(record->user_name, options.user);
+    StoreCredential(record->password, password);
+    ResultText result;
+    const std::optional<Outcome> outcome = SignUpJob(std::move(record), result, settings);
+    console.out << result.Utf8() << '\n';
+    return outcome && outcome->Succeeded() ? kExitSuccess : kExitJobFailed;
+}
+
+int UsageFailure(Console& console, const std::string& problem) {
+    console.err << "velmo-analyzer-cli: " << problem << "\n\n" << UsageText();
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, Console console, JobSettings base) {
+    CliOptions options;
+    try {
+        options = ParseCliOptions(args);
+    } catch (const UsageError& error) {
+        return UsageFailure(console, error.what());
+    }
+    if (options.help) {
+        console.out << UsageText();
+        return kExitSuccess;
+    }
+    const std::optional<std::string> password = ReadPassword(console);
+    if (!password) {
+        return UsageFailure(console, "no password on standard input");
+    }
+    if (password->size() > kMaxCredentialBytes) {
+        return UsageFailure(console, "the password is longer than 50 bytes");
+    }
+
+    ApplyOptions(options, base);
+    base.progress = options.quiet ? ProgressHook{} : ProgressPrinter(console.err);
+    try {
+        const SocketLibrary sockets;
+        return options.job == JobKind::kGadgets ? RunGadgets(options, *password, base, console)
+                                                : RunSignUp(options, *password, base, console);
+    } catch (const std::exception& error) {
+        console.err << "velmo-analyzer-cli: " << error.what() << '\n';
+        return kExitJobFailed;
+    }
+}
+
+}  // namespace velmo::cli

@@ -1,0 +1,190 @@
+#include "cli/cli_runner.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/password_input.h"
+#include "collect/gadget_job.h"
+#include "collect/sign_in.h"
+#include "tests/collect/browser_fixture.h"
+#include "tests/collect/demo_account.h"
+#include "tests/support/fake_analyzer_service.h"
+#include "tests/support/test_peers.h"
+
+namespace velmo::cli {
+namespace {
+
+using test::kDemoPassword;
+using test::kDemoUser;
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunWith(const std::vector<std::string>& args, const std::string& input,
+            const JobSettings& base = ProductJobSettings()) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCli(args, Console{in, out, err}, base);
+    return CliRun{status, out.str(), err.str()};
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    const char* problem;
+};
+
+// The input may stand for a password: a failure names only the case.
+void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
+
+class UsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, ExitsWithTwoAndTellsTheProblemAndTheUsage) {
+    const CliRun run = RunWith(GetParam().args, GetParam().input);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find(GetParam().problem), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+}
+
+const std::string kSecret = "secret\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageTest,
+    testing::Values(
+        UsageCase{"NoJob", {}, kSecret, "no job given"},
+        UsageCase{"UnknownJob", {"upload", "--user", "u", "--password-stdin"}, kSecret, "unknown job 'upload'"},
+        UsageCase{"NoUser", {"gadgets", "--password-stdin"}, kSecret, "--user is required"},
+        UsageCase{"UserWithoutValue", {"gadgets", "--password-stdin", "--user"}, kSecret, "--user needs a value"},
+        UsageCase{"LongUser", {"gadgets", "--user", std::string(51, 'u'), "--password-stdin"}, kSecret,
+                  "--user is longer than 50 bytes"},
+        UsageCase{"NoPasswordStdin", {"gadgets", "--user", "u"}, kSecret, "--password-stdin is required"},
+        UsageCase{"PortNotANumber", {"signup", "--user", "u", "--password-stdin", "--service-port", "8o"}, kSecret,
+                  "--service-port needs a port number"},
+        UsageCase{"PortOutOfRange", {"signup", "--user", "u", "--password-stdin", "--service-port", "65536"},
+                  kSecret, "--service-port needs a port number"},
+        UsageCase{"GameSiteWithoutScheme", {"gadgets", "--user", "u", "--password-stdin", "--game-site", "game.example"},
+                  kSecret, "--game-site needs an address"},
+        UsageCase{"DryRunSignUp", {"signup", "--user", "u", "--password-stdin", "--dry-run"}, kSecret,
+                  "--dry-run is for the gadgets job only"},
+        UsageCase{"UnknownOption", {"gadgets", "--user", "u", "--password-stdin", "--password", "p"}, kSecret,
+                  "unknown option '--password'"},
+        UsageCase{"EmptyInput", {"gadgets", "--user", "u", "--password-stdin"}, "", "no password on standard input"},
+        UsageCase{"LongPassword", {"gadgets", "--user", "u", "--password-stdin"}, std::string(51, 'p') + "\n",
+                  "the password is longer than 50 bytes"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+TEST(UsageTest, HelpPrintsTheUsageAndSucceeds) {
+    const CliRun run = RunWith({"--help"}, "");
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_NE(run.out.find("velmo-analyzer-cli gadgets --user NAME --password-stdin"), std::string::npos);
+}
+
+TEST(ReadFirstLineTest, TakesTheFirstLineWithoutItsLineEnd) {
+    struct Case {
+        const char* input;
+        std::optional<std::string> line;
+    };
+    for (const Case& c : {Case{"pit lane\nsecond\n", "pit lane"}, Case{"crlf\r\n", "crlf"}, Case{"no end", "no end"},
+                          Case{"\n", ""}, Case{"", std::nullopt}}) {
+        std::istringstream in(c.input);
+        EXPECT_EQ(ReadFirstLine(in), c.line) << testing::PrintToString(std::string(c.input));
+    }
+}
+
+// The runner against the fixture's chromedriver, the replica and a fake
+// analyzer service, through its options.
+class RunnerTest : public testing::Test {
+protected:
+    std::vector<std::string> Args(const char* job, std::string_view scenario) const {
+        return {job,
+                "--user",
+                kDemoUser,
+                "--password-stdin",
+                "--driver",
+                test::PeerAddress("chromedriver"),
+                "--game-site",
+                test::ReplicaSite(scenario) + "/",
+                "--service-host",
+                "127.0.0.1",
+                "--service-port",
+                std::to_string(service_.port())};
+    }
+
+    static testing::AssertionResult NeverShowsThePassword(const CliRun& run) {
+        for (const std::string* text : {&run.out, &run.err}) {
+            if (text->find(kDemoPassword) != std::string::npos) {
+                return testing::AssertionFailure() << "the password appears in the output";
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    test::FakeAnalyzerService service_;
+};
+
+TEST_F(RunnerTest, AnUploadedTeamPrintsTheResultAndOneProgressLinePerStep) {
+    const CliRun run = RunWith(Args("gadgets", "complete"), std::string(kDemoPassword) + "\n", test::QuickSettings());
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_EQ(run.out, "Gadgets update completed.\n");
+    EXPECT_EQ(service_.Requests().size(), 1u);
+    std::istringstream lines(run.err);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_TRUE(first.starts_with("[1/" + std::to_string(kGadgetJobSteps) + "] Start the browser session (")) << first;
+    EXPECT_TRUE(first.ends_with(" s)")) << first;
+    EXPECT_NE(run.err.find("[" + std::to_string(kGadgetJobSteps) + "/" + std::to_string(kGadgetJobSteps) +
+                           "] Upload to the analyzer service ("),
+              std::string::npos);
+    EXPECT_TRUE(NeverShowsThePassword(run));
+}
+
+TEST_F(RunnerTest, ARefusedSignInExitsWithOneAndQuietPrintsNoProgress) {
+    std::vector<std::string> args = Args("gadgets", "complete");
+    args.push_back("--quiet");
+    const CliRun run = RunWith(args, "not the password\n", test::QuickSettings());
+    EXPECT_EQ(run.status, kExitJobFailed);
+    EXPECT_EQ(run.out, std::string(kLoginMessage) + "\n");
+    EXPECT_TRUE(run.err.empty());
+    EXPECT_TRUE(service_.Requests().empty());
+}
+
+TEST_F(RunnerTest, ADryRunPrintsTheRecordByNameAndSendsNothing) {
+    std::vector<std::string> args = Args("gadgets", "complete");
+    args.push_back("--dry-run");
+    const CliRun run = RunWith(args, std::string(kDemoPassword) + "\r\n", test::QuickSettings());
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_TRUE(service_.Requests().empty());
+    for (const char* line : {"manager ID: 123456\n", "user name: demo.manager@velmo.test\n", "group: 12\n",
+                             "race forecast average: 13\n", "driver motivation: 100\n",
+                             "car part 11: level 5, wear 9\n", "technical director skill 9: 18\n",
+                             "second salary (millions): 0.9805\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(run.out.find("password"), std::string::npos);
+    EXPECT_TRUE(NeverShowsThePassword(run));
+}
+
+TEST_F(RunnerTest, TheSignUpExitCodeFollowsTheServicesAnswer) {
+    service_.SetReply(test::FullReply("HTTP/1.1 200 OK\r\n\r\nYou have already created and activated your account."));
+    CliRun run = RunWith(Args("signup", "complete"), std::string(kDemoPassword) + "\n", test::QuickSettings());
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_EQ(run.out, "You have already created and activated your account.\n");
+    EXPECT_TRUE(NeverShowsThePassword(run));
+
+    service_.SetReply(test::FullReply("HTTP/1.1 200 OK\r\n\r\nInvalid version"));
+    run = RunWith(Args("signup", "complete"), std::string(kDemoPassword) + "\n", test::QuickSettings());
+    EXPECT_EQ(run.status, kExitJobFailed);
+    EXPECT_EQ(run.out, "An error occurred while communicating with the server.\n");
+}
+
+}  // namespace
+}  // namespace velmo::cli
