@@ -48,6 +48,32 @@ void SendKey(WORD key, bool up) {
     SendInput(1, &input, sizeof(input));
 }
 
+// Handles what is queued; true if the quit message was among it.
+bool PumpQueued() {
+    bool quit = false;
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quit = true;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return quit;
+}
+
+bool PumpUntilWithQuit(const std::function<bool(bool quit)>& done, milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    bool quit = false;
+    for (;;) {
+        quit = PumpQueued() || quit;
+        if (done(quit)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
 }  // namespace
 
 void PumpFor(milliseconds duration) {
@@ -55,17 +81,11 @@ void PumpFor(milliseconds duration) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return PumpUntilWithQuit([&](bool) { return done(); }, timeout);
+}
+
+bool PumpUntilQuit(milliseconds timeout) {
+    return PumpUntilWithQuit([](bool quit) { return quit; }, timeout);
 }
 
 POINT ScreenPoint(HWND window, int client_x, int client_y) {

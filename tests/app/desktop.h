@@ -15,6 +15,8 @@ using std::chrono::milliseconds;
 // input reach the windows.
 void PumpFor(milliseconds duration);
 bool PumpUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(3000));
+// True once the thread's quit message has come.
+bool PumpUntilQuit(milliseconds timeout = milliseconds(3000));
 
 // Real pointer and keyboard input, as a user would give it.
 POINT ScreenPoint(HWND window, int client_x, int client_y);

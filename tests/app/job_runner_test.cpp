@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/job_runner.h"
+#include "app/message_window.h"
+#include "app/product_jobs.h"
+#include "app/wait_window.h"
+#include "resources/resource_ids.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/app/screen.h"
+
+namespace velmo::test {
+namespace {
+
+using namespace app;
+
+// What a helper thread saw while a job ran, and what it saw of the message
+// that followed.
+struct JobSeen {
+    bool wait_appeared = false;
+    RECT wait_window{};
+    bool owner_disabled = false;
+    bool survived_click = false;
+    bool survived_close_keys = false;
+    bool ring_turns = false;
+    bool ring_from_skin = false;
+    std::wstring message;
+};
+
+bool ShowsRingFrame(const Image& client, const Image& ring) {
+    for (int frame = 0; frame < 8; ++frame) {
+        bool same = true;
+        for (int y = 0; y < 48 && same; ++y) {
+            for (int x = 0; x < 48 && same; ++x) same = client.At(86 + x, 56 + y) == ring.At(48 * frame + x, y);
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+class JobRunnerTest : public MainWindowTest {
+protected:
+    // Runs the command while a helper thread watches the wait window and the
+    // message window, pokes at the first and closes the second.
+    JobSeen RunCommand(int command, bool poke_wait_window, const char* screenshot = nullptr) {
+        JobSeen seen;
+        std::thread helper([&] {
+            HWND wait = WaitForWindow(kWaitWindowClass);
+            seen.wait_appeared = wait != nullptr;
+            if (wait) {
+                seen.wait_window = WindowRect(wait);
+                // The owner is disabled just after the wait window shows.
+                seen.owner_disabled = WaitUntil([&] { return !IsWindowEnabled(window_); }, milliseconds(1000));
+            }
+            if (wait && poke_wait_window) Poke(wait, seen, screenshot);
+            HWND message = WaitForWindow(kMessageWindowClass, milliseconds(job_result_.empty() ? 800 : 5000));
+            if (!message) return;
+            seen.message = TextOf(message);
+            if (screenshot) {
+                Sleep(100);
+                SavePng(CaptureScreen(WindowRect(window_)), std::string("screenshots/") + screenshot + "_result.png");
+            }
+            ClickAt(ScreenPoint(GetDlgItem(message, kOkId), 45, 16));
+            if (!WaitUntil([&] { return !IsWindow(message); })) PostMessageW(message, WM_CLOSE, 0, 0);
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(Control(command)));
+        helper.join();
+        return seen;
+    }
+
+    void Poke(HWND wait, JobSeen& seen, const char* screenshot) {
+        const Image ring = LoadSkin(VELMO_BITMAP_WAIT_RING);
+        // The window may be shown a moment before its first picture is on screen.
+        seen.ring_from_skin = WaitUntil([&] { return ShowsRingFrame(CaptureScreen(WindowRect(wait)), ring); });
+        const Image first = CaptureScreen(WindowRect(wait));
+        Sleep(150);
+        seen.ring_turns = CaptureScreen(WindowRect(wait)).pixels != first.pixels;
+        if (screenshot) SavePng(CaptureScreen(WindowRect(window_)), std::string("screenshots/") + screenshot + ".png");
+        ClickAt(ScreenPoint(wait, 110, 80));
+        Sleep(100);
+        seen.survived_click = IsWindow(wait) && !IsWindowEnabled(window_);
+        PressAltF4();
+        Sleep(100);
+        seen.survived_close_keys = IsWindow(wait) && !IsWindowEnabled(window_);
+        hold_job_ = false;
+    }
+};
+
+TEST_F(JobRunnerTest, TheWaitWindowCoversTheMainWindowUntilTheJobsResultIsShown) {
+    hold_job_ = true;
+    Open();
+    SetField(kUserNameId, L"player.one");
+    SetField(kPasswordId, L"pa55word");
+    const JobSeen seen = RunCommand(kUpdateGadgetsId, true, "wait_window");
+    ASSERT_TRUE(seen.wait_appeared);
+    const RECT main = WindowRect(window_);
+    EXPECT_EQ(seen.wait_window.left, main.left + 40);
+    EXPECT_EQ(seen.wait_window.top, main.top + 254);
+    EXPECT_EQ(seen.wait_window.right - seen.wait_window.left, 220);
+    EXPECT_EQ(seen.wait_window.bottom - seen.wait_window.top, 160);
+    EXPECT_TRUE(seen.owner_disabled);
+    EXPECT_TRUE(seen.ring_from_skin);
+    EXPECT_TRUE(seen.ring_turns);
+    EXPECT_TRUE(seen.survived_click) << "a click only beeps";
+    EXPECT_TRUE(seen.survived_close_keys);
+    EXPECT_TRUE(seen.message == L"Gadgets update completed.");
+    EXPECT_TRUE(IsWindowEnabled(window_));
+    EXPECT_EQ(jobs_run_, 1);
+    EXPECT_EQ(job_user_name_, "player.one");
+    EXPECT_TRUE(job_password_ == "pa55word") << "the job gets the typed password";
+}
+
+TEST_F(JobRunnerTest, SignupRunsTheSignUpJobWithTheFields) {
+    Open();
+    SetField(kUserNameId, L"player.one");
+    const JobSeen seen = RunCommand(kSignUpId, false);
+    EXPECT_TRUE(seen.wait_appeared);
+    EXPECT_EQ(jobs_run_, 1);
+    EXPECT_EQ(job_user_name_, "player.one");
+    EXPECT_TRUE(job_password_.empty()) << "empty fields are passed on as empty texts";
+}
+
+TEST_F(JobRunnerTest, AnEmptyResultShowsNoMessage) {
+    job_result_.clear();
+    Open();
+    const JobSeen seen = RunCommand(kUpdateGadgetsId, false);
+    EXPECT_TRUE(seen.wait_appeared);
+    EXPECT_TRUE(seen.message.empty());
+    EXPECT_TRUE(IsWindowEnabled(window_));
+    EXPECT_EQ(FindWindowW(kWaitWindowClass, nullptr), nullptr);
+}
+
+TEST_F(JobRunnerTest, AJobThatEndsAtOnceStillClosesTheWaitWindow) {
+    services_.jobs.pause_before_job = milliseconds(0);
+    Open();
+    std::atomic<bool> finished{false};
+    std::thread guard([&] {
+        // Should the notice be lost, the test ends instead of hanging.
+        if (!WaitUntil([&] { return finished.load(); }, milliseconds(5000))) {
+            PostMessageW(FindWindowW(kWaitWindowClass, nullptr), kJobFinishedMessage, 0, 0);
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    RunJob(window_, kPreRaceJob, JobInput{}, services_.jobs);
+    finished = true;
+    guard.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(4000));
+    EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
+    Open();
+    for (const JobKind kind : {kPreRaceJob, kPostRaceJob, static_cast<JobKind>(7)}) {
+        std::wstring shown;
+        std::thread helper([&] {
+            if (HWND message = WaitForWindow(kMessageWindowClass, milliseconds(700))) {
+                shown = TextOf(message);
+                PostMessageW(message, WM_CLOSE, 0, 0);
+            }
+        });
+        RunJob(window_, kind, JobInput{}, services_.jobs);
+        helper.join();
+        EXPECT_TRUE(shown.empty()) << kind;
+    }
+    EXPECT_EQ(jobs_run_, 0);
+}
+
+TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
+    Open();
+    for (const JobKind kind : {kSignUpJob, kGadgetUpdateJob}) {
+        std::wstring shown;
+        std::thread helper([&] {
+            if (HWND message = WaitForWindow(kMessageWindowClass)) {
+                shown = TextOf(message);
+                PostMessageW(message, WM_CLOSE, 0, 0);
+            }
+        });
+        RunJob(window_, kind, JobInput{}, ProductJobFunctions());
+        helper.join();
+        EXPECT_TRUE(shown == L"An error occurred.") << kind;
+    }
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -1,0 +1,59 @@
+#include "tests/app/main_window_fixture.h"
+
+#include <array>
+#include <thread>
+
+#include "app/credentials.h"
+
+namespace velmo::test {
+
+void DeleteCredentialsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey); }
+
+void MainWindowTest::SetUp() {
+    PrepareDesktop();
+    MoveCursor({5, 5});
+    DeleteCredentialsKey();
+    const auto stand_in = [this](const char* user_name, const char* password, ResultText& result) {
+        ++jobs_run_;
+        job_user_name_ = user_name;
+        job_password_ = password;
+        WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
+        result.Write(job_result_);
+    };
+    services_.jobs.sign_up = [stand_in](std::unique_ptr<SignUpRecord> record, ResultText& result) {
+        stand_in(record->user_name, record->password, result);
+    };
+    services_.jobs.gadget_update = [stand_in](std::unique_ptr<GadgetRecord> record, ResultText& result) {
+        stand_in(record->user_name, record->password, result);
+    };
+    services_.open_url = [this](const std::wstring& url) { opened_urls_.push_back(url); };
+}
+
+void MainWindowTest::TearDown() {
+    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    // The window's quit message must not end a later test's modal loop.
+    PumpFor(milliseconds(20));
+    DeleteCredentialsKey();
+}
+
+HWND MainWindowTest::Open() {
+    window_ = app::CreateMainWindow(services_);
+    SetForegroundWindow(window_);
+    PumpFor(milliseconds(30));
+    return window_;
+}
+
+void MainWindowTest::Close() {
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+    PumpFor(milliseconds(20));
+}
+
+std::wstring MainWindowTest::FieldText(int id) const {
+    std::array<wchar_t, 64> text{};
+    GetDlgItemTextW(window_, id, text.data(), static_cast<int>(text.size()));
+    return text.data();
+}
+
+void MainWindowTest::SetField(int id, const std::wstring& text) { SetDlgItemTextW(window_, id, text.c_str()); }
+
+}  // namespace velmo::test

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <thread>
+
+#include "app/credentials.h"
+#include "app/cue_edit.h"
+#include "app/image_button.h"
+#include "app/message_window.h"
+#include "build_settings.h"
+#include "resources/resource_ids.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/app/screen.h"
+
+namespace velmo::test {
+namespace {
+
+using namespace app;
+
+struct StoredValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+
+    bool operator==(const StoredValue&) const = default;
+};
+
+StoredValue ReadStored(const wchar_t* name) {
+    StoredValue value;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kCredentialsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+        value.bytes.resize(size);
+        RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size);
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+void Store(const wchar_t* name, DWORD type, const void* data, std::size_t size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kCredentialsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
+    RegCloseKey(key);
+}
+
+void StoreString(const wchar_t* name, const std::wstring& text) {
+    Store(name, REG_SZ, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+
+void StoreProtected(const std::wstring& password) {
+    DATA_BLOB input{static_cast<DWORD>(password.size() * sizeof(wchar_t)),
+                    reinterpret_cast<BYTE*>(const_cast<wchar_t*>(password.data()))};
+    DATA_BLOB output{};
+    ASSERT_TRUE(CryptProtectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output));
+    Store(L"P", REG_BINARY, output.pbData, output.cbData);
+    LocalFree(output.pbData);
+}
+
+// The stored "P" as text, whichever form it has; never printed by the tests.
+std::wstring StoredPassword(const StoredValue& value) {
+    if (value.type != REG_BINARY) return {};
+    DATA_BLOB input{static_cast<DWORD>(value.bytes.size()), const_cast<BYTE*>(value.bytes.data())};
+    DATA_BLOB output{};
+    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)) return {};
+    std::wstring text(reinterpret_cast<const wchar_t*>(output.pbData), output.cbData / sizeof(wchar_t));
+    LocalFree(output.pbData);
+    return text;
+}
+
+std::wstring StoredText(const StoredValue& value) {
+    if (value.type != REG_SZ || value.bytes.size() < sizeof(wchar_t)) return {};
+    return std::wstring(reinterpret_cast<const wchar_t*>(value.bytes.data()));
+}
+
+struct ControlPlace {
+    int id;
+    const wchar_t* class_name;
+    const wchar_t* text;
+    RECT place;
+};
+
+TEST_F(MainWindowTest, TheWindowIsCentredAndItsControlsStandInTheirPlaces) {
+    Open();
+    const RECT window = WindowRect(window_);
+    EXPECT_EQ(window.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 150);
+    EXPECT_EQ(window.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 218);
+    EXPECT_EQ(window.right - window.left, 300);
+    EXPECT_EQ(window.bottom - window.top, 437);
+    const ControlPlace controls[] = {
+        {kCloseButtonId, kImageButtonClass, L"", {244, 1, 289, 21}},
+        {kUserNameId, kCueEditClass, L"", {70, 161, 230, 194}},
+        {kPasswordId, kCueEditClass, L"", {70, 198, 230, 231}},
+        {kLoginId, kImageButtonClass, L"Login", {49, 259, 149, 292}},
+        {kSignUpId, kImageButtonClass, L"Signup", {151, 259, 251, 292}},
+        {kPreRaceId, kImageButtonClass, L"Pre-Race", {49, 297, 149, 330}},
+        {kPostRaceId, kImageButtonClass, L"Post-Race", {151, 297, 251, 330}},
+        {kGadgetsId, kImageButtonClass, L"Gadgets", {49, 335, 149, 368}},
+        {kHelpId, kImageButtonClass, L"Help", {151, 335, 251, 368}},
+        {kUpdateGadgetsId, kImageButtonClass, L"Update Gadgets Data", {49, 380, 251, 413}},
+    };
+    for (const ControlPlace& c : controls) {
+        SCOPED_TRACE(c.id);
+        HWND control = Control(c.id);
+        ASSERT_NE(control, nullptr);
+        std::array<wchar_t, 64> class_name{};
+        GetClassNameW(control, class_name.data(), static_cast<int>(class_name.size()));
+        EXPECT_TRUE(std::wstring(class_name.data()) == c.class_name);
+        if (std::wstring(c.class_name) == kImageButtonClass) {
+            EXPECT_TRUE(TextOf(control) == c.text);
+        }
+        const RECT place = ChildRect(control);
+        EXPECT_EQ(place.left, c.place.left);
+        EXPECT_EQ(place.top, c.place.top);
+        EXPECT_EQ(place.right, c.place.right);
+        EXPECT_EQ(place.bottom, c.place.bottom);
+    }
+}
+
+TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
+    Open();
+    EXPECT_EQ(SendMessageW(Control(kCloseButtonId), kButtonSkin, 0, 0), VELMO_BITMAP_CLOSE_BUTTON);
+    EXPECT_EQ(SendMessageW(Control(kCloseButtonId), kButtonPaintMode, 0, 0), kWholeImageSkin);
+    for (const int id : {kLoginId, kSignUpId, kPreRaceId, kPostRaceId, kGadgetsId, kHelpId, kUpdateGadgetsId}) {
+        EXPECT_EQ(SendMessageW(Control(id), kButtonSkin, 0, 0), VELMO_BITMAP_TEXT_BUTTON) << id;
+        EXPECT_EQ(SendMessageW(Control(id), kButtonInset, 0, 0), 2) << id;
+    }
+    for (const auto& [id, cue] : {std::pair{kUserNameId, L"Velmo Username"}, std::pair{kPasswordId, L"Velmo Password"}}) {
+        EXPECT_EQ(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0), 50);
+        std::array<wchar_t, 64> shown{};
+        SendMessageW(Control(id), kEditCueText, MAKEWPARAM(0, 64), reinterpret_cast<LPARAM>(shown.data()));
+        EXPECT_TRUE(std::wstring(shown.data()) == cue);
+    }
+    EXPECT_EQ(SendMessageW(Control(kUserNameId), EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_NE(SendMessageW(Control(kPasswordId), EM_GETPASSWORDCHAR, 0, 0), 0);
+}
+
+TEST_F(MainWindowTest, TheServiceButtonsOpenTheirPagesInTheBrowser) {
+    Open();
+    const std::wstring host = L"https://" + std::wstring(build::kServiceHost, build::kServiceHost + strlen(build::kServiceHost));
+    const std::pair<int, const wchar_t*> pages[] = {
+        {kLoginId, L"/login.php"}, {kHelpId, L"/updates.php"}, {kGadgetsId, L"/gadgets.php"}};
+    for (const auto& [id, path] : pages) {
+        opened_urls_.clear();
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
+        ASSERT_EQ(opened_urls_.size(), 1u);
+        EXPECT_TRUE(opened_urls_[0] == host + path) << id;
+    }
+    opened_urls_.clear();
+    ClickAt(ScreenPoint(Control(kLoginId), 50, 16));
+    PumpUntil([&] { return !opened_urls_.empty(); });
+    EXPECT_EQ(opened_urls_.size(), 1u) << "a real click reaches the command";
+    EXPECT_EQ(jobs_run_, 0);
+}
+
+TEST_F(MainWindowTest, UnknownCommandsAndFieldNoticesDoNothing) {
+    Open();
+    for (const int id : {static_cast<int>(kUserNameId), static_cast<int>(kPasswordId), 999, 1036}) {
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+    }
+    EXPECT_TRUE(opened_urls_.empty());
+    EXPECT_EQ(jobs_run_, 0);
+    EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST_F(MainWindowTest, PreRaceAndPostRaceOnlySayTheyAreNotAvailable) {
+    Open();
+    for (const int id : {kPreRaceId, kPostRaceId}) {
+        std::wstring shown;
+        std::thread helper([&] {
+            HWND message = WaitForWindow(kMessageWindowClass);
+            if (!message) return;
+            shown = TextOf(message);
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
+        helper.join();
+        EXPECT_TRUE(shown == L"This feature is not available in the current version.") << id;
+    }
+    EXPECT_EQ(jobs_run_, 0);
+    EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+TEST_F(MainWindowTest, NoStoredCredentialsLeaveBothFieldsEmptyWithTheirCues) {
+    Open();
+    EXPECT_TRUE(FieldText(kUserNameId).empty());
+    EXPECT_TRUE(FieldText(kPasswordId).empty());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Control(kUserNameId), kInnerEditId)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Control(kPasswordId), kInnerEditId)));
+    SavePng(CaptureScreen(WindowRect(window_)), "screenshots/main_window_empty.png");
+}
+
+TEST_F(MainWindowTest, StoredCredentialsComeBackWithTheProtectedPassword) {
+    StoreString(L"U", L"player.one");
+    StoreProtected(L"pa55word");
+    Open();
+    EXPECT_TRUE(FieldText(kUserNameId) == L"player.one");
+    EXPECT_TRUE(FieldText(kPasswordId) == L"pa55word") << "the protected password is shown again";
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(Control(kPasswordId), kInnerEditId)));
+    SavePng(CaptureScreen(WindowRect(window_)), "screenshots/main_window.png");
+}
+
+TEST_F(MainWindowTest, APlainTextPasswordOfEarlierVersionsIsReadAndStoredProtectedAtClose) {
+    StoreString(L"U", L"player.one");
+    StoreString(L"P", L"old-plain");
+    Open();
+    EXPECT_TRUE(FieldText(kPasswordId) == L"old-plain");
+    Close();
+    const StoredValue password = ReadStored(L"P");
+    EXPECT_EQ(password.type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_TRUE(StoredPassword(password) == L"old-plain");
+}
+
+TEST_F(MainWindowTest, ClosingWithBothFieldsFilledStoresThem) {
+    Open();
+    SetField(kUserNameId, L"player.two");
+    SetField(kPasswordId, L"n3w-secret");
+    Close();
+    EXPECT_FALSE(IsWindow(window_));
+    const StoredValue user = ReadStored(L"U");
+    EXPECT_EQ(user.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(user.bytes.size(), (10 + 1) * sizeof(wchar_t)) << "with its terminating zero";
+    EXPECT_TRUE(StoredText(user) == L"player.two");
+    EXPECT_TRUE(StoredPassword(ReadStored(L"P")) == L"n3w-secret");
+}
+
+TEST_F(MainWindowTest, ClosingWithAnEmptyFieldKeepsTheStoredValues) {
+    for (const int emptied : {kUserNameId, kPasswordId}) {
+        SCOPED_TRACE(emptied);
+        StoreString(L"U", L"player.one");
+        StoreProtected(L"pa55word");
+        const StoredValue user_before = ReadStored(L"U");
+        const StoredValue password_before = ReadStored(L"P");
+        Open();
+        SetField(kUserNameId, L"someone.else");
+        SetField(kPasswordId, L"other");
+        SetField(emptied, L"");
+        Close();
+        EXPECT_TRUE(ReadStored(L"U") == user_before);
+        EXPECT_TRUE(ReadStored(L"P") == password_before);
+        DeleteCredentialsKey();
+    }
+}
+
+TEST_F(MainWindowTest, AStoredPasswordLongerThanTheFieldKeepsItsFirst50Characters) {
+    StoreProtected(std::wstring(60, L'p'));
+    Open();
+    EXPECT_EQ(FieldText(kPasswordId).size(), 50u);
+}
+
+TEST_F(MainWindowTest, TheCloseButtonSavesAndEndsTheMainLoop) {
+    Open();
+    SetField(kUserNameId, L"player.two");
+    SetField(kPasswordId, L"n3w-secret");
+    ClickAt(ScreenPoint(Control(kCloseButtonId), 22, 10));
+    EXPECT_TRUE(PumpUntilQuit());
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_TRUE(StoredText(ReadStored(L"U")) == L"player.two");
+}
+
+TEST_F(MainWindowTest, TheTopRowsDragTheWindow) {
+    Open();
+    const RECT window = WindowRect(window_);
+    const auto hit = [&](int x, int y) {
+        return SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(window.left + x, window.top + y));
+    };
+    EXPECT_EQ(hit(20, 0), HTCAPTION);
+    EXPECT_EQ(hit(150, 28), HTCAPTION);
+    EXPECT_EQ(hit(150, 29), HTCLIENT);
+    EXPECT_EQ(hit(150, 300), HTCLIENT);
+}
+
+TEST_F(MainWindowTest, ClickingTheWhiteBodyTakesTheFocusFromAField) {
+    Open();
+    HWND inner = GetDlgItem(Control(kUserNameId), kInnerEditId);
+    ClickAt(ScreenPoint(Control(kUserNameId), 80, 16));
+    PumpFor(milliseconds(40));
+    ASSERT_EQ(GetFocus(), inner);
+    ClickAt(ScreenPoint(window_, 150, 245));
+    PumpFor(milliseconds(40));
+    EXPECT_EQ(GetFocus(), window_);
+    EXPECT_FALSE(IsWindowVisible(inner)) << "the empty field shows its cue again";
+}
+
+TEST_F(MainWindowTest, TheWindowPaintsItsFrameLogoAndTitle) {
+    Open();
+    const Image shown = CaptureClient(window_);
+    const Image frame = LoadSkin(VELMO_BITMAP_MAIN_FRAME);
+    const Image logo = LoadSkin(VELMO_BITMAP_LOGO);
+    EXPECT_EQ(shown.At(5, 20), frame.At(5, 20)) << "left cap";
+    EXPECT_EQ(shown.At(100, 10), frame.At(9 + (100 - 9) % 77, 10)) << "middle tile";
+    EXPECT_EQ(shown.At(295, 35), frame.At(86 + 295 - 242, 35)) << "right cap";
+    EXPECT_EQ(shown.At(1, 200), frame.At(1, 30)) << "side edge";
+    EXPECT_EQ(shown.At(150, 434), frame.At(5, 45)) << "bottom edge";
+    EXPECT_EQ(shown.At(20, 140), RGB(255, 255, 255)) << "body";
+    for (int y = 0; y < 64; y += 7) {
+        for (int x = 0; x < 64; x += 7) EXPECT_EQ(shown.At(118 + x, 50 + y), logo.At(x, y)) << x << "," << y;
+    }
+    bool title = false;
+    for (int x = 60; x < 240 && !title; ++x) {
+        for (int y = 130; y < 148 && !title; ++y) title = shown.At(x, y) == RGB(70, 70, 72);
+    }
+    EXPECT_TRUE(title);
+}
+
+}  // namespace
+}  // namespace velmo::test
