@@ -1,9 +1,10 @@
 #include "cli/gadget_record_printout.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "collect/text_helpers.h"
 
 namespace velmo::cli {
 namespace {
@@ -28,7 +29,7 @@ void NumberedLine(std::ostream& out, std::string_view name, int number, const Va
 
 void PrintGadgetRecord(const GadgetRecord& record, std::ostream& out) {
     Line(out, "manager ID", record.manager_id);
-    Line(out, "user name", std::string(record.user_name, strnlen(record.user_name, sizeof record.user_name)));
+    Line(out, "user name", FieldText(record.user_name));
     Line(out, "division", record.division);
     Line(out, "group", record.group);
     Line(out, "tyre supplier", record.tyre_supplier);

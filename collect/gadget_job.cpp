@@ -1,6 +1,5 @@
 #include "collect/gadget_job.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "collect/car_parts.h"
@@ -10,6 +9,7 @@
 #include "collect/staff_and_facilities.h"
 #include "collect/step_frame.h"
 #include "collect/technical_director.h"
+#include "collect/text_helpers.h"
 #include "collect/tyre_and_driver_skills.h"
 #include "collect/weather_forecast.h"
 #include "service/gadget_update_request.h"
@@ -18,12 +18,7 @@
 namespace velmo {
 namespace {
 
-constexpr std::string_view kNoRecordMessage = "An error occurred.";
 constexpr int kTechnicalDirectorSteps = 3;
-
-std::string_view FieldText(const char (&field)[kCredentialFieldWidth]) {
-    return std::string_view(field, strnlen(field, kCredentialFieldWidth));
-}
 
 }  // namespace
 

@@ -17,28 +17,13 @@ constexpr std::size_t kDivisionNameSpan = 10;
 constexpr std::array<std::string_view, 4> kDivisionNames = {"Rookie", "Amateur", "Pro", "Master"};
 constexpr std::int32_t kOtherDivision = 4;
 
-std::size_t RequireDigit(std::string_view text, std::size_t from) {
-    const auto digit = FirstDigit(text, from);
-    if (!digit) {
-        throw StepFailure("no digit");
-    }
-    return *digit;
-}
-
 }  // namespace
 
 void CheckNextRace(const webdriver::Session& session) {
     const std::string text =
         session.FindElement(webdriver::ByCss("div[class='nextRaceCounter nowrap center']")).GetText();
-    const auto season = FindMarker(text, "Season");
-    if (!season) {
-        throw StepFailure("no season");
-    }
-    const auto race = FindMarker(text, "Race", RequireDigit(text, *season));
-    if (!race) {
-        throw StepFailure("no race");
-    }
-    RequireDigit(text, *race);
+    const std::size_t season_number = RequiredDigit(text, RequiredMarker(text, "Season"));
+    RequiredDigit(text, RequiredMarker(text, "Race", season_number));
 }
 
 std::int32_t ReadManagerId(const webdriver::Session& session) {
@@ -66,9 +51,7 @@ void ReadStaffIds(const webdriver::Session& session, GadgetRecord& record) {
 void ReadDivisionAndGroup(const webdriver::Session& session, GadgetRecord& record) {
     const auto badges =
         session.FindElement(webdriver::ByCss("[class='profileMenuItem']")).FindElements(webdriver::ByTag("ion-badge"));
-    if (badges.size() < 2) {
-        throw StepFailure("fewer than two badges");
-    }
+    FailUnless(badges.size() >= 2, "fewer than two badges");
     const std::string text = badges[1].GetText();
     const std::string_view start = std::string_view(text).substr(0, kDivisionNameSpan);
     record.division = kOtherDivision;
@@ -80,7 +63,7 @@ void ReadDivisionAndGroup(const webdriver::Session& session, GadgetRecord& recor
     }
     record.group = 0;
     if (record.division != kOtherDivision) {
-        record.group = ReadNumber(text, RequireDigit(text, 0), kGroupDigits);
+        record.group = ReadNumber(text, RequiredDigit(text), kGroupDigits);
     }
 }
 

@@ -17,6 +17,8 @@ namespace velmo {
 // Steps that SignIn reports to the job's progress.
 inline constexpr int kSignInSteps = 4;
 
+// What a job given no record says.
+inline constexpr std::string_view kNoRecordMessage = "An error occurred.";
 inline constexpr std::string_view kNoWebDriverMessage = "ERROR: Unable to establish a connection with WebDriver.";
 inline constexpr std::string_view kLoginPageMessage = "ERROR: Unable to load the 'Login' page.";
 inline constexpr std::string_view kLoginMessage = "ERROR: Unable to complete the login process.";

@@ -1,7 +1,6 @@
 #include "collect/signup_job.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "collect/game_site_pages.h"
@@ -17,24 +16,13 @@
 namespace velmo {
 namespace {
 
-constexpr std::string_view kNoRecordMessage = "An error occurred.";
 constexpr std::size_t kNationLetters = 3;
 constexpr std::size_t kProfileRows = 6;
-
-std::string_view FieldText(const char (&field)[kCredentialFieldWidth]) {
-    return std::string_view(field, strnlen(field, kCredentialFieldWidth));
-}
 
 webdriver::Element ProfileTable(const webdriver::Session& session, const char* area) {
     return session.FindElement(webdriver::ByCss(area))
         .FindElement(webdriver::ByCss("div[class='manager-tables']"))
         .FindElement(webdriver::ByTag("table"));
-}
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        throw StepFailure(what);
-    }
 }
 
 }  // namespace
@@ -69,19 +57,19 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
     RunPageStep(settings, result, kNameMessage, [&] {
         rows.clear();
         rows = ProfileTable(session, "div[id='velmo-profile-right']").FindElements(webdriver::ByTag("tr"));
-        Require(rows.size() == kProfileRows, "profile table without six rows");
+        FailUnless(rows.size() == kProfileRows, "profile table without six rows");
         cells.clear();
         cells = rows[0].FindElements(webdriver::ByTag("td"));
-        Require(cells.size() >= 2, "name row without two cells");
+        FailUnless(cells.size() >= 2, "name row without two cells");
         CopyField(record->name, cells[1].GetText());
     });
 
     progress.Begin("Nation");
     RunPageStep(settings, result, kNationMessage, [&] {
         cells.clear();
-        Require(rows.size() >= 2, "no nation row");
+        FailUnless(rows.size() >= 2, "no nation row");
         cells = rows[1].FindElements(webdriver::ByTag("td"));
-        Require(cells.size() >= 2, "nation row without two cells");
+        FailUnless(cells.size() >= 2, "nation row without two cells");
         const std::string style =
             cells[1].FindElement(webdriver::ByCss("div[class='flag']")).GetAttribute("style");
         const std::string letters = LettersAfter(style, "icon/flags/");
@@ -94,7 +82,7 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
         rows = ProfileTable(session, "div[id='velmo-profile']")
                    .FindElement(webdriver::ByTag("tr"))
                    .FindElements(webdriver::ByTag("td"));
-        Require(rows.size() == 2, "e-mail row without two cells");
+        FailUnless(rows.size() == 2, "e-mail row without two cells");
         CopyField(record->email, rows[1].GetText());
     });
 

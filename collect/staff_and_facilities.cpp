@@ -10,25 +10,18 @@
 namespace velmo {
 namespace {
 
-constexpr std::size_t kFigureWidth = 3;
 constexpr std::size_t kMaxSalaryDigits = 255;
-
-std::int32_t ReadFigure(const webdriver::Element& element) { return ReadNumber(element.GetText(), 0, kFigureWidth); }
 
 std::vector<webdriver::Element> TableRows(const webdriver::Session& session, const char* selector,
                                           std::size_t minimum) {
     auto rows = session.FindElement(webdriver::ByCss(selector)).FindElements(webdriver::ByTag("tr"));
-    if (rows.size() < minimum) {
-        throw StepFailure("too few table rows");
-    }
+    FailUnless(rows.size() >= minimum, "too few table rows");
     return rows;
 }
 
 std::vector<webdriver::Element> RowCells(const webdriver::Element& row, std::size_t minimum) {
     auto cells = row.FindElements(webdriver::ByTag("td"));
-    if (cells.size() < minimum) {
-        throw StepFailure("too few cells in a row");
-    }
+    FailUnless(cells.size() >= minimum, "too few cells in a row");
     return cells;
 }
 
@@ -53,11 +46,9 @@ double ReadSalaryMillions(std::string_view text) {
 
 void ReadStaff(const webdriver::Session& session, GadgetRecord& record) {
     const auto values = session.FindElements(webdriver::ByCss("td[class='driAttrValue']"));
-    if (values.size() < kStaffValueCount) {
-        throw StepFailure("fewer than seven staff values");
-    }
+    FailUnless(values.size() >= kStaffValueCount, "fewer than seven staff values");
     for (std::size_t i = 0; i < kStaffValueCount; ++i) {
-        record.staff_values[i] = ReadFigure(values[i]);
+        record.staff_values[i] = ReadFigure(values[i].GetText());
     }
     // Row 0 is the heading; the amounts are in row 2.
     const auto rows = TableRows(session, "table[class='styled striped updateCarTable center salarySection']", 3);
@@ -70,7 +61,7 @@ void ReadFacilities(const webdriver::Session& session, GadgetRecord& record) {
     const auto rows = TableRows(session, "table[class='styled striped updateCarTable center levelsSection']",
                                 kFacilityLevelCount + 1);
     for (std::size_t level = 0; level < kFacilityLevelCount; ++level) {
-        record.facility_levels[level] = ReadFigure(RowCells(rows[level + 1], 2)[1]);
+        record.facility_levels[level] = ReadFigure(RowCells(rows[level + 1], 2)[1].GetText());
     }
 }
 

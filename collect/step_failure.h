@@ -12,4 +12,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Fails the attempt when the page does not show what the step needs.
+inline void FailUnless(bool condition, const char* what) {
+    if (!condition) {
+        throw StepFailure(what);
+    }
+}
+
 }  // namespace velmo

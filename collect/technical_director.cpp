@@ -11,19 +11,16 @@ namespace {
 
 // Row 0 is the heading; row 9 is not uploaded.
 constexpr std::array<std::size_t, kTechnicalDirectorSkillCount> kSkillRows = {1, 2, 3, 4, 5, 6, 7, 8, 10};
-constexpr std::size_t kFigureWidth = 3;
 
 }  // namespace
 
 void ReadTechnicalDirectorSkills(const webdriver::Session& session, GadgetRecord& record) {
     const auto rows = session.FindElement(webdriver::ByCss("table[class='leftalign styled driverSkills center']"))
                           .FindElements(webdriver::ByTag("tr"));
-    if (rows.size() < kSkillRows.back() + 1) {
-        throw StepFailure("fewer than eleven skill rows");
-    }
+    FailUnless(rows.size() >= kSkillRows.back() + 1, "fewer than eleven skill rows");
     for (std::size_t skill = 0; skill < kSkillRows.size(); ++skill) {
         const std::string cell = rows[kSkillRows[skill]].FindElement(webdriver::ByTag("td")).GetText();
-        record.technical_director_skills[skill] = ReadNumber(cell, 0, kFigureWidth);
+        record.technical_director_skills[skill] = ReadFigure(cell);
     }
 }
 

@@ -65,6 +65,22 @@ std::optional<std::size_t> FirstDigit(std::string_view text, std::size_t from) {
     return position;
 }
 
+std::size_t RequiredMarker(std::string_view text, std::string_view marker, std::size_t from) {
+    const auto position = FindMarker(text, marker, from);
+    if (!position) {
+        throw StepFailure("marker not found");
+    }
+    return *position;
+}
+
+std::size_t RequiredDigit(std::string_view text, std::size_t from) {
+    const auto digit = FirstDigit(text, from);
+    if (!digit) {
+        throw StepFailure("no digit");
+    }
+    return *digit;
+}
+
 std::int32_t ReadNumber(std::string_view text, std::size_t from, std::size_t width) {
     const std::string_view piece = text.substr(std::min(from, text.size()), width);
     std::size_t i = 0;
@@ -87,26 +103,19 @@ std::int32_t ReadNumber(std::string_view text, std::size_t from, std::size_t wid
     return static_cast<std::int32_t>(std::min(magnitude, kLimit - 1));
 }
 
+std::int32_t ReadFigure(std::string_view text, std::size_t from) {
+    constexpr std::size_t kFigureWidth = 3;
+    return ReadNumber(text, from, kFigureWidth);
+}
+
 std::int32_t FirstNumberAfter(std::string_view text, std::string_view marker, std::size_t width) {
-    const auto position = FindMarker(text, marker);
-    if (!position) {
-        throw StepFailure("marker not found");
-    }
-    const auto digit = FirstDigit(text, *position);
-    if (!digit) {
-        throw StepFailure("no digit after the marker");
-    }
-    return ReadNumber(text, *digit, width);
+    return ReadNumber(text, RequiredDigit(text, RequiredMarker(text, marker)), width);
 }
 
 std::string LettersAfter(std::string_view text, std::string_view marker) {
-    const auto position = FindMarker(text, marker);
-    if (!position) {
-        throw StepFailure("marker not found");
-    }
     constexpr std::size_t kMaxLetters = 255;
     std::string letters;
-    for (std::size_t i = *position + marker.size(); i < text.size() && IsLetter(text[i]) && letters.size() < kMaxLetters;
+    for (std::size_t i = RequiredMarker(text, marker) + marker.size(); i < text.size() && IsLetter(text[i]) && letters.size() < kMaxLetters;
          ++i) {
         letters += text[i];
     }
@@ -120,6 +129,10 @@ void CopyField(std::span<char> field, std::string_view text) {
     }
     const std::size_t length = CutBeforeSplitCharacter(text, std::min(text.size(), field.size() - 1));
     std::copy_n(text.begin(), length, field.begin());
+}
+
+std::string_view FieldText(std::span<const char> field) {
+    return std::string_view(field.data(), std::find(field.begin(), field.end(), '\0') - field.begin());
 }
 
 }  // namespace velmo

@@ -15,10 +15,19 @@ std::optional<std::size_t> FindMarker(std::string_view text, std::string_view ma
 // First byte of "0123456789" at or after `from`.
 std::optional<std::size_t> FirstDigit(std::string_view text, std::size_t from = 0);
 
+// Like FindMarker and FirstDigit, but a missing marker or digit fails the
+// page step's attempt (StepFailure).
+std::size_t RequiredMarker(std::string_view text, std::string_view marker, std::size_t from = 0);
+std::size_t RequiredDigit(std::string_view text, std::size_t from = 0);
+
 // Converts at most `width` bytes from `from` as a decimal integer: leading
 // blanks skipped, an optional sign, digits up to the first other byte; 0 when
 // there is no digit, the 32-bit limit when the value lies beyond it.
 std::int32_t ReadNumber(std::string_view text, std::size_t from, std::size_t width);
+
+// A small figure of a page (a skill, a level, a wear, a temperature): the
+// number read over three bytes from `from`.
+std::int32_t ReadFigure(std::string_view text, std::size_t from = 0);
 
 // The number that starts at the first digit at or after the marker, read over
 // at most `width` bytes. Throws StepFailure when the marker or a digit after
@@ -33,5 +42,8 @@ std::string LettersAfter(std::string_view text, std::string_view marker);
 // byte, which stays 0. The cut never splits a UTF-8 character: a character
 // that would not fit whole is left out.
 void CopyField(std::span<char> field, std::string_view text);
+
+// The text of a zero-terminated field (all of it when no terminator).
+std::string_view FieldText(std::span<const char> field);
 
 }  // namespace velmo

@@ -23,8 +23,6 @@ constexpr std::array<const char*, kDriverSkillCount> kSkillRows = {
     "tr[class='ageSection']",
 };
 
-constexpr std::size_t kFigureWidth = 3;
-
 }  // namespace
 
 void ReadTyreSupplier(const webdriver::Session& session, GadgetRecord& record) {
@@ -41,7 +39,7 @@ void ReadDriverSkills(const webdriver::Session& session, GadgetRecord& record) {
     for (std::size_t skill = 0; skill < kSkillRows.size(); ++skill) {
         const std::string cell =
             session.FindElement(webdriver::ByCss(kSkillRows[skill])).FindElement(webdriver::ByTag("td")).GetText();
-        record.driver_skills[skill] = ReadNumber(cell, 0, kFigureWidth);
+        record.driver_skills[skill] = ReadFigure(cell);
     }
 }
 

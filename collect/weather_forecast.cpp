@@ -9,24 +9,7 @@
 namespace velmo {
 namespace {
 
-constexpr std::size_t kFigureWidth = 3;
 constexpr int kRaceFigures = 6;
-
-std::size_t RequireDigit(std::string_view text, std::size_t from) {
-    const auto digit = FirstDigit(text, from);
-    if (!digit) {
-        throw StepFailure("no digit");
-    }
-    return *digit;
-}
-
-std::size_t RequireMarker(std::string_view text, std::string_view marker, std::size_t from) {
-    const auto position = FindMarker(text, marker, from);
-    if (!position) {
-        throw StepFailure("marker not found");
-    }
-    return *position;
-}
 
 struct ForecastColumn {
     std::int32_t value;
@@ -36,9 +19,9 @@ struct ForecastColumn {
 // The column's first digit is part of its heading; its value is the number
 // at the next digit.
 ForecastColumn ReadForecastColumn(std::string_view text) {
-    const std::size_t value_start = RequireDigit(text, RequireDigit(text, 0) + 1);
+    const std::size_t value_start = RequiredDigit(text, RequiredDigit(text) + 1);
     return ForecastColumn{
-        .value = ReadNumber(text, value_start, kFigureWidth),
+        .value = ReadFigure(text, value_start),
         .rain = FindMarker(text, "Rain", value_start) ? 1 : 0,
     };
 }
@@ -48,10 +31,10 @@ ForecastColumn ReadForecastColumn(std::string_view text) {
 // search starts.
 std::size_t AddPeriod(std::string_view text, std::string_view label, std::size_t label_distance, std::size_t from,
                       std::int32_t& sum) {
-    const std::size_t first = RequireMarker(text, label, from) + label_distance;
-    sum += ReadNumber(text, first, kFigureWidth);
-    const std::size_t second = RequireDigit(text, RequireMarker(text, "-", first));
-    sum += ReadNumber(text, second, kFigureWidth);
+    const std::size_t first = RequiredMarker(text, label, from) + label_distance;
+    sum += ReadFigure(text, first);
+    const std::size_t second = RequiredDigit(text, RequiredMarker(text, "-", first));
+    sum += ReadFigure(text, second);
     return second;
 }
 
@@ -59,9 +42,7 @@ std::size_t AddPeriod(std::string_view text, std::string_view label, std::size_t
 
 void ReadWeather(const webdriver::Session& session, GadgetRecord& record) {
     const auto columns = session.FindElements(webdriver::ByCss("ion-col[class='raceForecast md']"));
-    if (columns.size() < 4) {
-        throw StepFailure("fewer than four forecast columns");
-    }
+    FailUnless(columns.size() >= 4, "fewer than four forecast columns");
     const ForecastColumn first = ReadForecastColumn(columns[0].GetText());
     record.forecast1_value = first.value;
     record.forecast1_rain = first.rain;

@@ -141,6 +141,13 @@ TEST(CopyFieldTest, KeepsFiftyBytesOfALongTextInAFieldOf51) {
     EXPECT_EQ(std::string(field), std::string(50, 'n'));
 }
 
+TEST(FieldTextTest, EndsAtTheTerminatorOrTheFieldsEnd) {
+    const char terminated[6] = {'a', 'b', '\0', 'x', 'y', '\0'};
+    const char full[3] = {'a', 'b', 'c'};
+    EXPECT_EQ(FieldText(terminated), "ab");
+    EXPECT_EQ(FieldText(full), "abc");
+}
+
 struct SalaryCase {
     const char* text;
     double millions;
