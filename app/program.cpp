@@ -7,6 +7,7 @@
 #include "app/message_loop.h"
 #include "app/message_window.h"
 #include "app/registry_key.h"
+#include "app/shell_open.h"
 #include "app/window_classes.h"
 #include "app/wide_text.h"
 #include "app/winsock_session.h"
@@ -80,6 +81,14 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
     const WinsockSession sockets;
     RunMessageLoop(main_window);
     return 0;
+}
+
+int ProgramMain(HINSTANCE instance, JobFunctions jobs) noexcept {
+    try {
+        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = OpenInBrowser});
+    } catch (...) {
+        return 0;
+    }
 }
 
 }  // namespace velmo::app

@@ -1,0 +1,17 @@
+#include <windows.h>
+
+#include <string>
+
+#include "app/product_jobs.h"
+#include "app/program.h"
+
+// The program as the demo and the end-to-end test run it: everything as
+// built for users, but the jobs reach the local replica of the game site and
+// the stand-in analyzer service on their fixed demo ports.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    velmo::JobSettings settings = velmo::ProductJobSettings();
+    settings.game_site = "http://127.0.0.1:" VELMO_DEMO_SITE_PORT "/complete";
+    settings.service.host = "127.0.0.1";
+    settings.service.port = std::stoi(VELMO_DEMO_SERVICE_PORT);
+    return velmo::app::ProgramMain(instance, velmo::app::JobFunctionsWith(std::move(settings)));
+}

@@ -1,0 +1,216 @@
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/message_window.h"
+#include "app/scoped_handle.h"
+#include "app/wait_window.h"
+#include "tests/app/desktop.h"
+#include "tests/app/screen.h"
+
+namespace velmo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using app::ScopedHandle;
+
+constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon";
+// The demo account of the replica site (tools/demo-account.json).
+constexpr wchar_t kDemoUser[] = L"demo.manager@velmo.test";
+constexpr wchar_t kDemoPassword[] = L"pit lane \u00df 42";
+
+fs::path ProgramFolder() {
+    std::array<wchar_t, MAX_PATH> path{};
+    GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    return fs::path(path.data()).parent_path();
+}
+
+int DriverProcesses() {
+    const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    int count = 0;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        count += _wcsicmp(entry.szExeFile, L"driver.exe") == 0;
+    }
+    return count;
+}
+
+void SetChromeVersion(const wchar_t* version) {
+    if (version == nullptr) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kChromeKey);
+        return;
+    }
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kChromeKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExW(key, L"version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                   static_cast<DWORD>((wcslen(version) + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+// Wine hands web addresses to the host's browser; the tests must reach no
+// outside address, so it gets none to start.
+void KeepBrowserClosed() {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    const wchar_t none[] = L"velmo-no-browser";
+    RegSetValueExW(key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(none), sizeof(none));
+    RegCloseKey(key);
+}
+
+void TypeText(const std::wstring& text) {
+    for (const wchar_t c : text) {
+        INPUT keys[2]{};
+        for (int i = 0; i < 2; ++i) {
+            keys[i].type = INPUT_KEYBOARD;
+            keys[i].ki.wScan = c;
+            keys[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+        }
+        SendInput(2, keys, sizeof(INPUT));
+        Sleep(5);
+    }
+}
+
+std::string Screenshots() {
+    const char* folder = std::getenv("VELMO_SCREENSHOTS");
+    return folder ? folder : "screenshots";
+}
+
+// The demo build of the program, started from its own folder beside a
+// stand-in driver.exe, with the current folder elsewhere as a shortcut may set it.
+class EndToEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        PrepareDesktop();
+        KeepBrowserClosed();
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VelmoAnalyzer\\");
+        // A folder per test: Wine may hold a finished program's file a moment longer.
+        folder_ = fs::temp_directory_path() /
+                  (std::string("velmo-end-to-end-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        fs::create_directories(folder_ / "elsewhere");
+        fs::copy_file(ProgramFolder() / "VelmoAnalyzerDemo.exe", folder_ / "VelmoAnalyzer.exe");
+        fs::copy_file(ProgramFolder() / "stand_in_driver.exe", folder_ / "driver.exe");
+    }
+
+    void TearDown() override {
+        for (ScopedHandle& process : started_) {
+            if (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(process.Get(), 1);
+        }
+        started_.clear();
+        WaitUntil([] { return DriverProcesses() == 0; });
+        SetChromeVersion(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    HANDLE Start() {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION created{};
+        const std::wstring program = (folder_ / "VelmoAnalyzer.exe").wstring();
+        const std::wstring elsewhere = (folder_ / "elsewhere").wstring();
+        EXPECT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, elsewhere.c_str(),
+                                   &startup, &created));
+        CloseHandle(created.hThread);
+        started_.emplace_back(created.hProcess);
+        return created.hProcess;
+    }
+
+    static DWORD ExitCodeAfter(HANDLE process, milliseconds timeout) {
+        if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process, &code);
+        return code;
+    }
+
+    fs::path folder_;
+    std::vector<ScopedHandle> started_;
+};
+
+TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReported) {
+    SetChromeVersion(L"120.0.6099.71");
+    HANDLE program = Start();
+    HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
+    SetForegroundWindow(main);
+
+    ClickAt(ScreenPoint(GetDlgItem(main, app::kUserNameId), 80, 16));
+    Sleep(100);
+    TypeText(kDemoUser);
+    ClickAt(ScreenPoint(GetDlgItem(main, app::kPasswordId), 80, 16));
+    Sleep(100);
+    TypeText(kDemoPassword);
+    Sleep(200);
+    SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_main.png");
+    ClickAt(ScreenPoint(GetDlgItem(main, app::kUpdateGadgetsId), 100, 16));
+
+    HWND wait = WaitForWindow(app::kWaitWindowClass);
+    ASSERT_NE(wait, nullptr) << "the wait window turns while the job runs";
+    Sleep(500);
+    SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_wait.png");
+
+    HWND message = WaitForWindow(app::kMessageWindowClass, milliseconds(180000));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(TextOf(message), L"Gadgets update completed.");
+    Sleep(300);
+    SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_result.png");
+
+    httplib::Client service("127.0.0.1", std::stoi(VELMO_DEMO_SERVICE_PORT));
+    const auto upload = service.Get("/stand-in/last-upload");
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->status, 200);
+    EXPECT_EQ(upload->body.find("No gadget upload received yet."), std::string::npos) << "the service has the record";
+
+    ClickAt(ScreenPoint(GetDlgItem(message, app::kOkId), 45, 16));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "closing the window ends driver.exe";
+}
+
+TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
+    SetChromeVersion(nullptr);
+    HANDLE program = Start();
+    HWND message = WaitForWindow(app::kMessageWindowClass, milliseconds(15000));
+    ASSERT_NE(message, nullptr);
+    // Shown as the window wraps it to its width.
+    std::wstring shown = TextOf(message);
+    const std::size_t paragraph = shown.find(L"\n \n");
+    ASSERT_EQ(paragraph, std::wstring(L"Google Chrome is required.").size());
+    std::replace(shown.begin() + paragraph + 3, shown.end(), L'\n', L' ');
+    EXPECT_EQ(shown, L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.");
+    EXPECT_EQ(DriverProcesses(), 0);
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
+    EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
+    EXPECT_EQ(DriverProcesses(), 0);
+}
+
+TEST_F(EndToEndTest, ASecondStartRaisesTheFirstWindowAndExits) {
+    SetChromeVersion(L"120.0.6099.71");
+    HANDLE first = Start();
+    HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
+    HANDLE second = Start();
+    EXPECT_EQ(ExitCodeAfter(second, milliseconds(15000)), 0u);
+    EXPECT_EQ(DriverProcesses(), 1) << "the second copy starts no driver";
+    EXPECT_EQ(FindWindowExW(nullptr, main, app::kMainWindowClass, nullptr), nullptr) << "nor a window";
+    EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(first, milliseconds(10000)), 0u);
+}
+
+}  // namespace
+}  // namespace velmo::test
