@@ -13,15 +13,19 @@ constexpr std::string_view kDigits = "0123456789";
 constexpr net::Ipv4Address kAnyAddress = 0x00000000;
 constexpr net::Ipv4Address kBroadcastAddress = 0xFFFFFFFF;
 
-// The number after the length header, 0 when no digit follows; nothing while
-// the header has not arrived. A number beyond any storable reply is capped,
+// The number after the length header; nothing while the header or the whole
+// number has not arrived, since a number read while its digits trickle in
+// would cut the reply short. `stored` counts the bytes kept, which go on past
+// the text at a zero byte. A number beyond any storable reply is capped,
 // since it can never be reached anyway.
-std::optional<std::size_t> AnnouncedContentLength(std::string_view text) {
+std::optional<std::size_t> AnnouncedContentLength(std::string_view text, std::size_t stored) {
     const std::size_t marker = text.find(kLengthMarker);
     if (marker == std::string_view::npos) return std::nullopt;
+    const std::size_t first = text.find_first_of(kDigits, marker + kLengthMarker.size());
+    const std::size_t end = std::min(text.find_first_not_of(kDigits, first), text.size());
+    if (first == std::string_view::npos || end == stored) return std::nullopt;
     std::size_t length = 0;
-    for (std::size_t i = text.find_first_of(kDigits, marker + kLengthMarker.size());
-         i < text.size() && kDigits.find(text[i]) != std::string_view::npos; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         length = std::min(length * 10 + static_cast<std::size_t>(text[i] - '0'), kReplyBufferSize);
     }
     return length;
@@ -70,7 +74,7 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
         const std::ptrdiff_t read = net::ReceiveWithin(socket_.load(), chunk.data(), chunk.size(), time_limit);
         if (read <= 0) break;
         if (reply.size() + static_cast<std::size_t>(read) < kReplyBufferSize) reply.append(chunk.data(), read);
-        if (!content_length) content_length = AnnouncedContentLength(ReplyText(reply));
+        if (!content_length) content_length = AnnouncedContentLength(ReplyText(reply), reply.size());
         if (!header_length) header_length = HeaderLength(ReplyText(reply));
         if (content_length.value_or(0) != 0 && header_length.value_or(0) != 0 &&
             reply.size() == *header_length + *content_length) {
