@@ -1,8 +1,11 @@
 #include "fuzz/scripted_socket.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
+#include "service/service_connection.h"
 #include "service/socket.h"
 
 namespace velmo::fuzz {
@@ -25,6 +28,56 @@ void Script(ScriptedService next) {
 }
 
 const ScriptedExchange& LastExchange() { return exchange; }
+
+std::string KeptReply(std::size_t limit) {
+    std::string kept;
+    for (std::size_t i = 0; i < exchange.chunks_read; ++i) {
+        if (kept.size() + service.chunks[i].size() < limit) kept += service.chunks[i];
+    }
+    return kept;
+}
+
+void AppendReads(std::vector<std::string>& reads, std::string_view bytes, const std::vector<std::size_t>& sizes) {
+    for (std::size_t turn = 0; !bytes.empty(); ++turn) {
+        const std::size_t size = sizes.empty() ? kReadChunkSize : sizes[turn % sizes.size()];
+        reads.emplace_back(bytes.substr(0, size));
+        bytes.remove_prefix(reads.back().size());
+    }
+}
+
+ScriptInput ParseScript(std::string_view input) {
+    constexpr std::size_t kMostRepeats = 64;
+    const std::size_t line_end = std::min(input.find('\n'), input.size());
+    std::string_view settings = input.substr(0, line_end);
+    const std::string_view reply = input.substr(std::min(line_end + 1, input.size()));
+
+    ScriptInput script;
+    std::size_t repeats = 1;
+    while (!settings.empty()) {
+        const std::size_t end = std::min(settings.find_first_of(", "), settings.size());
+        const std::string_view word = settings.substr(0, end);
+        settings.remove_prefix(std::min(end + 1, settings.size()));
+        std::size_t number = 0;
+        const bool repeat = word.starts_with("x");
+        const std::string_view digits = repeat ? word.substr(1) : word;
+        const bool is_number =
+            !digits.empty() && std::from_chars(digits.data(), digits.data() + digits.size(), number).ptr == digits.data() + digits.size();
+        if (repeat && is_number) {
+            repeats = std::clamp<std::size_t>(number, 1, kMostRepeats);
+        } else if (is_number) {
+            script.read_sizes.push_back(std::clamp<std::size_t>(number, 1, kReadChunkSize));
+        } else if (word == "refuse") {
+            script.service.accepts = false;
+        } else if (word == "deaf") {
+            script.service.takes_request = false;
+        } else if (word == "error") {
+            script.service.end = -1;
+        }
+    }
+    for (std::size_t i = 0; i < repeats; ++i) script.reply += reply;
+    AppendReads(script.service.chunks, script.reply, script.read_sizes);
+    return script;
+}
 
 }  // namespace velmo::fuzz
 

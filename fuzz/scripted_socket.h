@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The socket operations of the service client (service/socket.h) played by a
@@ -31,5 +32,26 @@ struct ScriptedExchange {
 // The service that the next connection reaches.
 void Script(ScriptedService service);
 const ScriptedExchange& LastExchange();
+
+// The reply of the last exchange as a client keeps it that stores each read
+// whole while the reply stays below `limit` bytes and drops any read that
+// would reach it.
+std::string KeptReply(std::size_t limit);
+
+// A script from a fuzz input: a first line of settings, then the reply. The
+// settings are numbers, the sizes of the reads in turn (repeated as needed,
+// 10240 when none are given), and words: "x<N>" repeats the reply N times (at
+// most 64) to make it large, "refuse" refuses the connection, "deaf" fails
+// the request's sending, "error" ends the reply with a read error instead of
+// a close.
+struct ScriptInput {
+    ScriptedService service;
+    std::string reply;
+    std::vector<std::size_t> read_sizes;
+};
+ScriptInput ParseScript(std::string_view input);
+
+// Cuts `bytes` into the reads of the script's sizes, in turn.
+void AppendReads(std::vector<std::string>& reads, std::string_view bytes, const std::vector<std::size_t>& sizes);
 
 }  // namespace velmo::fuzz
