@@ -61,11 +61,17 @@ void StoreCredential(char (&field)[Width], const std::string& text) {
     std::memcpy(field, text.data(), text.size());
 }
 
-int RunGadgets(const CliOptions& options, const std::string& password, const JobSettings& settings,
-               Console& console) {
-    auto record = std::make_unique<GadgetRecord>();
+template <class Record>
+std::unique_ptr<Record> RecordFor(const CliOptions& options, const std::string& password) {
+    auto record = std::make_unique<Record>();
     StoreCredential(record->user_name, options.user);
     StoreCredential(record->password, password);
+    return record;
+}
+
+int RunGadgets(const CliOptions& options, const std::string& password, const JobSettings& settings,
+               Console& console) {
+    auto record = RecordFor<GadgetRecord>(options, password);
     ResultText result;
     if (options.dry_run) {
         JobProgress progress(settings.progress, kGadgetCollectSteps);
@@ -83,11 +89,8 @@ int RunGadgets(const CliOptions& options, const std::string& password, const Job
 
 int RunSignUp(const CliOptions& options, const std::string& password, const JobSettings& settings,
               Console& console) {
-    auto record = std::make_unique<SignUpRecord>();
-    StoreCredential(record->user_name, options.user);
-    StoreCredential(record->password, password);
     ResultText result;
-    const std::optional<Outcome> outcome = SignUpJob(std::move(record), result, settings);
+    const std::optional<Outcome> outcome = SignUpJob(RecordFor<SignUpRecord>(options, password), result, settings);
     console.out << result.Utf8() << '\n';
     return outcome && outcome->Succeeded() ? kExitSuccess : kExitJobFailed;
 }

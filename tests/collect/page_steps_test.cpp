@@ -126,30 +126,37 @@ INSTANTIATE_TEST_SUITE_P(Badges, DivisionStepTest,
                                          BadgeCase{"badge-amateur-no-group", false, 1, 0},
                                          BadgeCase{"badge-one", false, kUnwritten, kUnwritten}));
 
-TEST_F(PageStepTest, TheForecastViewGivesBothColumnsAndTheRaceAverage) {
-    Open("complete", "/practice");
+struct WeatherCase {
+    const char* scenario;
+    std::int32_t forecast1_value;
+    std::int32_t forecast1_rain;
+    std::int32_t forecast2_value;
+    std::int32_t forecast2_rain;
+    std::int32_t race_average;
+};
+
+class WeatherStepTest : public PageStepTest, public testing::WithParamInterface<WeatherCase> {};
+
+TEST_P(WeatherStepTest, TheForecastViewGivesBothColumnsAndTheRaceAverage) {
+    const WeatherCase& c = GetParam();
+    Open(c.scenario, "/practice");
     EXPECT_TRUE(Run(kForecastViewMessage, [this](auto&, auto&) { ShowView(kForecastSegment); }));
     EXPECT_TRUE(Run(kWeatherMessage, ReadWeather));
-    EXPECT_EQ(record_.forecast1_value, 23);
-    EXPECT_EQ(record_.forecast1_rain, 0);
-    EXPECT_EQ(record_.forecast2_value, 19);
-    EXPECT_EQ(record_.forecast2_rain, 1);
-    EXPECT_EQ(record_.race_forecast_average, 13) << "(10 + 15 + 11 + 16 + 12 + 17) / 6";
+    EXPECT_EQ(record_.forecast1_value, c.forecast1_value);
+    EXPECT_EQ(record_.forecast1_rain, c.forecast1_rain);
+    EXPECT_EQ(record_.forecast2_value, c.forecast2_value);
+    EXPECT_EQ(record_.forecast2_rain, c.forecast2_rain);
+    EXPECT_EQ(record_.race_forecast_average, c.race_average);
 }
 
-// The first column's value starts at its second digit, rain before the
-// value does not count, a label without a figure after it counts 0, and
-// periods and columns beyond the first three periods are ignored.
-TEST_F(PageStepTest, TheWeatherEdgesAreReadAsTheGameSiteShowsThem) {
-    Open("weather-edges", "/practice");
-    ShowView(kForecastSegment);
-    EXPECT_TRUE(Run(kWeatherMessage, ReadWeather));
-    EXPECT_EQ(record_.forecast1_value, 3);
-    EXPECT_EQ(record_.forecast1_rain, 1);
-    EXPECT_EQ(record_.forecast2_value, 18);
-    EXPECT_EQ(record_.forecast2_rain, 0);
-    EXPECT_EQ(record_.race_forecast_average, 16) << "(0 + 20 + 19 + 21 + 18 + 22) / 6";
-}
+// (10 + 15 + 11 + 16 + 12 + 17) / 6 for the complete team. In the edges the
+// first column's value starts at its second digit, rain before the value
+// does not count, a label without a figure after it counts 0, and periods
+// and columns beyond the first three periods are ignored:
+// (0 + 20 + 19 + 21 + 18 + 22) / 6.
+INSTANTIATE_TEST_SUITE_P(Forecasts, WeatherStepTest,
+                         testing::Values(WeatherCase{"complete", 23, 0, 19, 1, 13},
+                                         WeatherCase{"weather-edges", 3, 1, 18, 0, 16}));
 
 TEST_F(PageStepTest, WeatherWithoutFourColumnsOrASecondDigitStoresNothing) {
     for (const char* scenario : {"weather-three-columns", "weather-one-digit"}) {
