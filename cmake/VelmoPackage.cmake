@@ -1,0 +1,30 @@
+# `cpack` in the Windows build makes the ZIP a user unpacks into one folder:
+# the program, the command-line runner, the README and the licence texts of
+# what the programs are built from. A browser driver is shipped only when
+# the packager names one, since it has to match the user's Chrome.
+set(VELMO_DRIVER_EXE "" CACHE FILEPATH "chromedriver.exe for Windows to ship as driver.exe (optional)")
+
+install(TARGETS VelmoAnalyzer velmo-analyzer-cli RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+if(VELMO_DRIVER_EXE)
+    install(PROGRAMS ${VELMO_DRIVER_EXE} DESTINATION . RENAME driver.exe)
+endif()
+
+# Debian's copyright files of the packages whose code the programs contain.
+set(velmo_licences
+    curl libcurl4-openssl-dev
+    picojson picojson-dev
+    mingw-w64-runtime mingw-w64-common
+    gcc-runtime gcc-mingw-w64-base)
+while(velmo_licences)
+    list(POP_FRONT velmo_licences name package)
+    install(FILES /usr/share/doc/${package}/copyright DESTINATION licences RENAME ${name}.txt)
+endwhile()
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME VelmoAnalyzer)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME VelmoAnalyzer-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
