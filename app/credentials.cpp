@@ -33,14 +33,14 @@ std::wstring ReadPassword(HKEY key) {
 }  // namespace
 
 Credentials LoadCredentials() {
-    const RegistryKey key = RegistryKey::OpenOrCreate(kCredentialsKey);
+    const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
     if (!key) return {};
     return Credentials{ReadString(key.Get(), L"U"), ReadPassword(key.Get())};
 }
 
 void SaveCredentials(const Credentials& credentials) {
     if (credentials.user_name.empty() || credentials.password.empty()) return;
-    const RegistryKey key = RegistryKey::OpenOrCreate(kCredentialsKey);
+    const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
     if (!key) return;
     const std::wstring& user = credentials.user_name;
     RegSetValueExW(key.Get(), L"U", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),

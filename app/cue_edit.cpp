@@ -110,32 +110,25 @@ bool IsPassedToInnerEdit(UINT message) {
     }
 }
 
-LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
-    AttachRecord(window, std::make_unique<EditRecord>());
-    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
-}
+std::unique_ptr<EditRecord> MakeEditRecord(const CREATESTRUCTW&) { return std::make_unique<EditRecord>(); }
 
-LRESULT HandleEditMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
-    EditRecord* edit = RecordOf<EditRecord>(window);
-    if (edit == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wparam, LPARAM lparam) {
     if (IsPassedToInnerEdit(message)) return SendMessageW(InnerEdit(window), message, wparam, lparam);
     switch (message) {
-    case WM_CREATE: OnCreate(window, *edit, *reinterpret_cast<const CREATESTRUCTW*>(lparam)); return 0;
+    case WM_CREATE: OnCreate(window, edit, *reinterpret_cast<const CREATESTRUCTW*>(lparam)); return 0;
     case kEditStyleBits: OnStyleBits(window, wparam, lparam); return 0;
-    case kEditCueText: OnCueText(window, *edit, wparam, lparam); return 0;
+    case kEditCueText: OnCueText(window, edit, wparam, lparam); return 0;
     case WM_COMMAND:
         if (reinterpret_cast<HWND>(lparam) == InnerEdit(window)) OnInnerCommand(window, wparam);
         return 0;
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC: return OnInnerColour(*edit, reinterpret_cast<HDC>(wparam));
+    case WM_CTLCOLORSTATIC: return OnInnerColour(edit, reinterpret_cast<HDC>(wparam));
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         ShowWindow(InnerEdit(window), SW_SHOW);
         SetFocus(InnerEdit(window));
         return DefWindowProcW(window, message, wparam, lparam);
-    case WM_PAINT: OnPaint(window, *edit); return 0;
-    case WM_NCDESTROY: DestroyRecord<EditRecord>(window); return 0;
+    case WM_PAINT: OnPaint(window, edit); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -143,7 +136,7 @@ LRESULT HandleEditMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 }  // namespace
 
 LRESULT CALLBACK CueEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return GuardedWindowProc<HandleEditMessage>(window, message, wparam, lparam);
+    return RecordWindowProc<EditRecord, MakeEditRecord, HandleEditMessage>(window, message, wparam, lparam);
 }
 
 }  // namespace velmo::app

@@ -2,41 +2,18 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "app/unique_handle.h"
 
 namespace velmo::app {
 
+template <typename Object>
+void DeleteGdiObject(Object object) {
+    DeleteObject(object);
+}
+
 // Owns one GDI object (bitmap, font, brush or region) and deletes it.
-template <typename Handle>
-class GdiObject {
-public:
-    GdiObject() = default;
-    explicit GdiObject(Handle handle) : handle_(handle) {}
-    ~GdiObject() { Reset(); }
-    GdiObject(GdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    GdiObject& operator=(GdiObject&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    Handle Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    // For calls such as SetWindowRgn that take the object over.
-    Handle Release() { return std::exchange(handle_, nullptr); }
-
-private:
-    void Reset() {
-        if (handle_) DeleteObject(handle_);
-        handle_ = nullptr;
-    }
-
-    Handle handle_ = nullptr;
-};
+template <typename Object>
+using GdiObject = UniqueHandle<Object, DeleteGdiObject<Object>>;
 
 using Bitmap = GdiObject<HBITMAP>;
 using Font = GdiObject<HFONT>;

@@ -38,7 +38,6 @@ struct ActiveArea {
 };
 
 struct ButtonRecord {
-    HWND window;
     int kind = kPushButton;
     int paint_mode = kNinePieceSkin;
     int skin = 0;
@@ -79,11 +78,11 @@ POINT CursorInClient(HWND window) {
 
 // Polled rather than tracked with leave notifications: the window under the
 // cursor must be this control, and the cursor inside its active area.
-bool PointerOver(const ButtonRecord& button) {
+bool PointerOver(HWND window, const ButtonRecord& button) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (WindowFromPoint(cursor) != button.window) return false;
-    ScreenToClient(button.window, &cursor);
+    if (WindowFromPoint(cursor) != window) return false;
+    ScreenToClient(window, &cursor);
     const ActiveArea& area = button.active;
     return cursor.x >= area.left && cursor.x <= area.left + area.width - 1 && cursor.y >= area.top &&
            cursor.y <= area.top + area.height - 1;
@@ -149,7 +148,7 @@ LRESULT OnProperty(HWND window, ButtonRecord& button, UINT message, WPARAM wpara
 }
 
 LRESULT OnMouseMove(HWND window, ButtonRecord& button) {
-    if (!button.hover && PointerOver(button)) {
+    if (!button.hover && PointerOver(window, button)) {
         button.hover = true;
         Redraw(window);
         SetTimer(window, kHoverWatch, 10, nullptr);
@@ -159,7 +158,7 @@ LRESULT OnMouseMove(HWND window, ButtonRecord& button) {
 }
 
 void OnLeftButtonDown(HWND window, ButtonRecord& button) {
-    if (!PointerOver(button)) return;
+    if (!PointerOver(window, button)) return;
     if (button.kind == kLatchButton) {
         button.pressed = !button.pressed;
         Redraw(window);
@@ -204,7 +203,7 @@ void ApplyClick(HWND window, ButtonRecord& button) {
 
 void OnLeftButtonUp(HWND window, ButtonRecord& button) {
     if (button.kind == kLatchButton) return;
-    const bool over = button.kind == kSpinButton || PointerOver(button);
+    const bool over = button.kind == kSpinButton || PointerOver(window, button);
     const bool was_pressed = button.pressed;
     button.pressed = false;
     Redraw(window);
@@ -239,7 +238,7 @@ void OnSpinRepeat(HWND window, ButtonRecord& button) {
 void OnTimer(HWND window, ButtonRecord& button, UINT_PTR timer) {
     switch (timer) {
     case kHoverWatch:
-        if (PointerOver(button)) return;
+        if (PointerOver(window, button)) return;
         button.hover = false;
         Redraw(window);
         KillTimer(window, kHoverWatch);
@@ -247,12 +246,12 @@ void OnTimer(HWND window, ButtonRecord& button, UINT_PTR timer) {
         SendNotice(window, kButtonLeaveNotice);
         return;
     case kHoverNotice:
-        if (!PointerOver(button)) return;
+        if (!PointerOver(window, button)) return;
         KillTimer(window, kHoverNotice);
         SendNotice(window, kButtonHoverNotice);
         return;
     case kPressTracking:
-        if (PointerOver(button) != button.pressed) {
+        if (PointerOver(window, button) != button.pressed) {
             button.pressed = !button.pressed;
             Redraw(window);
         }
@@ -358,29 +357,22 @@ void OnPaint(HWND window, const ButtonRecord& button) {
     PaintCaption(dc, window, button, state, width, height);
 }
 
-LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
+std::unique_ptr<ButtonRecord> MakeButtonRecord(const CREATESTRUCTW& create) {
     auto button = std::make_unique<ButtonRecord>();
-    button->window = window;
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    button->active = ActiveArea{0, 0, create->cx, create->cy};
-    AttachRecord(window, std::move(button));
-    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+    button->active = ActiveArea{0, 0, create.cx, create.cy};
+    return button;
 }
 
-LRESULT HandleButtonMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
-    ButtonRecord* button = RecordOf<ButtonRecord>(window);
-    if (button == nullptr) return DefWindowProcW(window, message, wparam, lparam);
-    if (message >= kButtonKind && message <= kButtonRange) return OnProperty(window, *button, message, wparam, lparam);
+LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message >= kButtonKind && message <= kButtonRange) return OnProperty(window, button, message, wparam, lparam);
     switch (message) {
-    case WM_MOUSEMOVE: return OnMouseMove(window, *button);
-    case WM_TIMER: OnTimer(window, *button, wparam); return 0;
-    case WM_LBUTTONDOWN: OnLeftButtonDown(window, *button); return 0;
-    case WM_LBUTTONUP: OnLeftButtonUp(window, *button); return 0;
-    case WM_CAPTURECHANGED: OnCaptureLost(window, *button); return 0;
-    case WM_ENABLE: OnEnable(window, *button, wparam != 0); return 0;
-    case WM_PAINT: OnPaint(window, *button); return 0;
-    case WM_NCDESTROY: DestroyRecord<ButtonRecord>(window); return 0;
+    case WM_MOUSEMOVE: return OnMouseMove(window, button);
+    case WM_TIMER: OnTimer(window, button, wparam); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(window, button); return 0;
+    case WM_LBUTTONUP: OnLeftButtonUp(window, button); return 0;
+    case WM_CAPTURECHANGED: OnCaptureLost(window, button); return 0;
+    case WM_ENABLE: OnEnable(window, button, wparam != 0); return 0;
+    case WM_PAINT: OnPaint(window, button); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -388,7 +380,7 @@ LRESULT HandleButtonMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 }  // namespace
 
 LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return GuardedWindowProc<HandleButtonMessage>(window, message, wparam, lparam);
+    return RecordWindowProc<ButtonRecord, MakeButtonRecord, HandleButtonMessage>(window, message, wparam, lparam);
 }
 
 HWND CreateTextButton(HWND parent, const wchar_t* caption, int id, int x, int y, int width, int height) {

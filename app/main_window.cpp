@@ -136,35 +136,29 @@ void OnPaint(HWND window, const MainRecord& record) {
     DrawTextW(dc, kHeading, -1, &area, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
 }
 
-LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
+std::unique_ptr<MainRecord> MakeMainRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<MainRecord>();
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    if (const auto* services = static_cast<const MainWindowServices*>(create->lpCreateParams)) {
+    if (const auto* services = static_cast<const MainWindowServices*>(create.lpCreateParams)) {
         record->services = *services;
     }
-    AttachRecord(window, std::move(record));
-    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+    return record;
 }
 
-LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
-    MainRecord* record = RecordOf<MainRecord>(window);
-    if (record == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_CREATE:
         CreateControls(window);
         ShowCredentials(window);
         return 0;
-    case WM_PAINT: OnPaint(window, *record); return 0;
+    case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
-    case WM_COMMAND: OnCommand(window, *record, LOWORD(wparam)); return 0;
+    case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
         SetFocus(window);
         return DefWindowProcW(window, message, wparam, lparam);
     case WM_CLOSE: OnClose(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_NCDESTROY: DestroyRecord<MainRecord>(window); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -184,7 +178,7 @@ HWND CreateMainWindow(const MainWindowServices& services) {
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return GuardedWindowProc<HandleMainMessage>(window, message, wparam, lparam);
+    return RecordWindowProc<MainRecord, MakeMainRecord, HandleMainMessage>(window, message, wparam, lparam);
 }
 
 }  // namespace velmo::app

@@ -163,29 +163,23 @@ void OnDestroy(HWND window, const MessageRecord& record) {
     PostQuitMessage(record.result);
 }
 
-LRESULT OnNcCreate(HWND window, WPARAM wparam, LPARAM lparam) {
+std::unique_ptr<MessageRecord> MakeMessageRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<MessageRecord>();
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    if (const auto* params = static_cast<const MessageWindowParams*>(create->lpCreateParams)) {
+    if (const auto* params = static_cast<const MessageWindowParams*>(create.lpCreateParams)) {
         record->button_set = params->button_set;
         record->modal = params->modal != 0;
     }
-    AttachRecord(window, std::move(record));
-    return DefWindowProcW(window, WM_NCCREATE, wparam, lparam);
+    return record;
 }
 
-LRESULT HandleMessageWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) return OnNcCreate(window, wparam, lparam);
-    MessageRecord* record = RecordOf<MessageRecord>(window);
-    if (record == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+LRESULT HandleMessageWindowMessage(HWND window, MessageRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_CREATE: LayOut(window, *record); return 0;
-    case WM_PAINT: OnPaint(window, *record); return 0;
+    case WM_CREATE: LayOut(window, record); return 0;
+    case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
-    case WM_COMMAND: OnCommand(window, *record, LOWORD(wparam)); return 0;
-    case WM_CLOSE: OnClose(window, *record); return 0;
-    case WM_DESTROY: OnDestroy(window, *record); return 0;
-    case WM_NCDESTROY: DestroyRecord<MessageRecord>(window); return 0;
+    case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
+    case WM_CLOSE: OnClose(window, record); return 0;
+    case WM_DESTROY: OnDestroy(window, record); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -210,7 +204,8 @@ int ShowMessage(HWND owner, const wchar_t* text) {
 }
 
 LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return GuardedWindowProc<HandleMessageWindowMessage>(window, message, wparam, lparam);
+    return RecordWindowProc<MessageRecord, MakeMessageRecord, HandleMessageWindowMessage>(window, message, wparam,
+                                                                                          lparam);
 }
 
 }  // namespace velmo::app

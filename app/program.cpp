@@ -46,7 +46,7 @@ void EnterProgramFolder() {
 // A missing key counts like a missing value, so the key is created; only a
 // key that can be neither opened nor created skips the check.
 bool ChromeMissing() {
-    const RegistryKey key = RegistryKey::OpenOrCreate(kChromeKey);
+    const RegistryKey key = OpenOrCreateKey(kChromeKey);
     if (!key) return false;
     std::array<wchar_t, kChromeVersionLength + 1> version{};
     ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);

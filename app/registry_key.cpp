@@ -4,24 +4,12 @@
 
 namespace velmo::app {
 
-RegistryKey RegistryKey::OpenOrCreate(const wchar_t* path) {
+RegistryKey OpenOrCreateKey(const wchar_t* path) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return RegistryKey();
     }
     return RegistryKey(key);
-}
-
-RegistryKey::~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-    if (this != &other) {
-        if (key_) RegCloseKey(key_);
-        key_ = std::exchange(other.key_, nullptr);
-    }
-    return *this;
 }
 
 DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_t capacity) {

@@ -3,32 +3,19 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <utility>
+
+#include "app/unique_handle.h"
 
 namespace velmo::app {
 
+inline void CloseRegistryKey(HKEY key) { RegCloseKey(key); }
+
 // An open registry key, closed when this goes.
-class RegistryKey {
-public:
-    // Opens the key under the current user with all access, creating it if
-    // it is absent; an empty key when neither works.
-    static RegistryKey OpenOrCreate(const wchar_t* path);
+using RegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
 
-    RegistryKey() = default;
-    ~RegistryKey();
-    RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-    RegistryKey& operator=(RegistryKey&& other) noexcept;
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-
-    HKEY Get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-
-private:
-    explicit RegistryKey(HKEY key) : key_(key) {}
-
-    HKEY key_ = nullptr;
-};
+// Opens the key under the current user with all access, creating it if it
+// is absent; an empty key when neither works.
+RegistryKey OpenOrCreateKey(const wchar_t* path);
 
 // Reads a string value into `out`, at most `capacity` characters plus a
 // terminator, and returns the value's size in bytes. On a failed query it

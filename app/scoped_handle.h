@@ -2,37 +2,13 @@
 
 #include <windows.h>
 
-#include <utility>
+#include "app/unique_handle.h"
 
 namespace velmo::app {
 
-// Owns a kernel object handle (process, thread) and closes it.
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() { Reset(); }
-    ScopedHandle(ScopedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    ScopedHandle& operator=(ScopedHandle&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
+inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
 
-    HANDLE Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    void Reset() {
-        if (handle_) CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-    HANDLE handle_ = nullptr;
-};
+// Owns a kernel object handle (process, thread, event) and closes it.
+using ScopedHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
 
 }  // namespace velmo::app

@@ -55,17 +55,13 @@ void OnDestroy(HWND window) {
     PostQuitMessage(0);
 }
 
-LRESULT HandleWaitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        AttachRecord(window, std::make_unique<WaitRecord>());
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    WaitRecord* record = RecordOf<WaitRecord>(window);
-    if (record == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+std::unique_ptr<WaitRecord> MakeWaitRecord(const CREATESTRUCTW&) { return std::make_unique<WaitRecord>(); }
+
+LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_CREATE: SetTimer(window, kAnimationTimer, kFramePeriodMs, nullptr); return 0;
-    case WM_TIMER: OnTimer(window, *record); return 0;
-    case WM_PAINT: OnPaint(window, *record); return 0;
+    case WM_TIMER: OnTimer(window, record); return 0;
+    case WM_PAINT: OnPaint(window, record); return 0;
     case WM_CLOSE: return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -75,7 +71,6 @@ LRESULT HandleWaitMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         return DefWindowProcW(window, message, wparam, lparam);
     case kJobFinishedMessage: OnJobFinished(window); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
-    case WM_NCDESTROY: DestroyRecord<WaitRecord>(window); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -98,7 +93,7 @@ int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& c
 }
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return GuardedWindowProc<HandleWaitMessage>(window, message, wparam, lparam);
+    return RecordWindowProc<WaitRecord, MakeWaitRecord, HandleWaitMessage>(window, message, wparam, lparam);
 }
 
 }  // namespace velmo::app

@@ -127,6 +127,13 @@ protected:
         return created.hProcess;
     }
 
+    // The program's main window once its driver runs too.
+    HWND StartedMainWindow() {
+        HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+        EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
+        return main;
+    }
+
     static DWORD ExitCodeAfter(HANDLE process, milliseconds timeout) {
         if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return STILL_ACTIVE;
         DWORD code = STILL_ACTIVE;
@@ -141,9 +148,8 @@ protected:
 TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReported) {
     SetChromeVersion(L"120.0.6099.71");
     HANDLE program = Start();
-    HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+    HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
     SetForegroundWindow(main);
 
     ClickAt(ScreenPoint(GetDlgItem(main, app::kUserNameId), 80, 16));
@@ -200,9 +206,8 @@ TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
 TEST_F(EndToEndTest, ASecondStartRaisesTheFirstWindowAndExits) {
     SetChromeVersion(L"120.0.6099.71");
     HANDLE first = Start();
-    HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+    HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
     HANDLE second = Start();
     EXPECT_EQ(ExitCodeAfter(second, milliseconds(15000)), 0u);
     EXPECT_EQ(DriverProcesses(), 1) << "the second copy starts no driver";

@@ -287,55 +287,51 @@ TEST_F(ImageButtonTest, DisablingAPressedControlReleasesIt) {
     EXPECT_TRUE(Clicks().empty());
 }
 
-// The close button's skin holds 45 by 20 states stacked.
-TEST_F(ImageButtonTest, AWholeImageSkinShowsTheBandOfEachState) {
-    AddButton(45, 20);
-    Set(app::kButtonSkin, VELMO_BITMAP_CLOSE_BUTTON);
-    Set(app::kButtonPaintMode, app::kWholeImageSkin);
-    SendMessageW(button_, app::kButtonInset, PropertyWord(true, true), 0);
-    const Image skin = LoadSkin(VELMO_BITMAP_CLOSE_BUTTON);
-    const auto shows_band = [&](int band) {
-        const Image shown = CaptureClient(button_);
-        for (int y = 0; y < 20; ++y) {
-            for (int x = 0; x < 45; ++x) {
-                if (shown.At(x, y) != skin.At(x, band * 20 + y)) return false;
-            }
-        }
-        return true;
-    };
-    EXPECT_TRUE(shows_band(0));
-    MoveTo(20, 10);
-    EXPECT_TRUE(shows_band(1));
-    PressLeftButton();
-    PumpFor(milliseconds(40));
-    EXPECT_TRUE(shows_band(2));
-    ReleaseLeftButton();
-    PumpFor(milliseconds(40));
-}
+struct SkinCase {
+    const char* name;
+    int skin;
+    int paint_mode;
+    int width;
+    int height;
+    // The skin column each control column shows.
+    int (*source_x)(int x);
+};
 
-// A text button slices its 33-pixel band into corners, repeated edge
-// columns and a filled middle.
-TEST_F(ImageButtonTest, ANinePieceSkinStretchesTheBandOfEachStateAcrossTheControl) {
-    AddTextButton(100, 33);
-    const Image skin = LoadSkin(VELMO_BITMAP_TEXT_BUTTON);
-    const auto shows_band = [&](int band) {
-        const Image shown = CaptureClient(button_);
-        for (int y = 0; y < 33; ++y) {
-            for (int x = 0; x < 100; ++x) {
-                const int source_x = x < 18 ? x : x >= 82 ? x - 63 : 18;
-                if (shown.At(x, y) != skin.At(source_x, band * 33 + y)) return false;
-            }
-        }
-        return true;
+// The close button's skin holds whole 45 by 20 images; a text button's
+// 33-pixel bands are sliced into corners, repeated edge columns and a middle.
+TEST_F(ImageButtonTest, EachStateShowsItsBandOfTheSkin) {
+    const SkinCase cases[] = {
+        {"close button", VELMO_BITMAP_CLOSE_BUTTON, app::kWholeImageSkin, 45, 20, [](int x) { return x; }},
+        {"text button", VELMO_BITMAP_TEXT_BUTTON, app::kNinePieceSkin, 100, 33,
+         [](int x) { return x < 18 ? x : x >= 82 ? x - 63 : 18; }},
     };
-    EXPECT_TRUE(shows_band(0));
-    MoveTo(30, 15);
-    EXPECT_TRUE(shows_band(1));
-    PressLeftButton();
-    PumpFor(milliseconds(40));
-    EXPECT_TRUE(shows_band(2));
-    ReleaseLeftButton();
-    PumpFor(milliseconds(40));
+    for (const SkinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddButton(c.width, c.height);
+        Set(app::kButtonSkin, c.skin);
+        Set(app::kButtonPaintMode, c.paint_mode);
+        SendMessageW(button_, app::kButtonInset, PropertyWord(true, true), 0);
+        const Image skin = LoadSkin(c.skin);
+        const auto shows_band = [&](int band) {
+            const Image shown = CaptureClient(button_);
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    if (shown.At(x, y) != skin.At(c.source_x(x), band * c.height + y)) return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(shows_band(0)) << "normal";
+        MoveTo(c.width / 2, c.height / 2);
+        EXPECT_TRUE(shows_band(1)) << "hover";
+        PressLeftButton();
+        PumpFor(milliseconds(40));
+        EXPECT_TRUE(shows_band(2)) << "pressed";
+        ReleaseLeftButton();
+        MoveCursor({5, 5});
+        PumpFor(milliseconds(40));
+        DestroyWindow(button_);
+    }
 }
 
 TEST_F(ImageButtonTest, ADisabledControlShowsItsNormalBandWithAGreyCaption) {

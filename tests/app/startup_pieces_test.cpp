@@ -21,7 +21,7 @@ class RegistryReaderTest : public testing::Test {
 protected:
     void SetUp() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, kScratchKey);
-        key_ = app::RegistryKey::OpenOrCreate(kScratchKey);
+        key_ = app::OpenOrCreateKey(kScratchKey);
         ASSERT_TRUE(key_);
     }
     void TearDown() override {
