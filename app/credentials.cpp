@@ -40,15 +40,16 @@ Credentials LoadCredentials() {
 
 void SaveCredentials(const Credentials& credentials) {
     if (credentials.user_name.empty() || credentials.password.empty()) return;
+    // Without the protected form nothing is written, so the stored pair stays whole.
+    const auto protected_password = ProtectForCurrentUser(credentials.password);
+    if (!protected_password) return;
     const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
     if (!key) return;
     const std::wstring& user = credentials.user_name;
     RegSetValueExW(key.Get(), L"U", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
                    static_cast<DWORD>((user.size() + 1) * sizeof(wchar_t)));
-    if (const auto protected_password = ProtectForCurrentUser(credentials.password)) {
-        RegSetValueExW(key.Get(), L"P", 0, REG_BINARY, protected_password->data(),
-                       static_cast<DWORD>(protected_password->size()));
-    }
+    RegSetValueExW(key.Get(), L"P", 0, REG_BINARY, protected_password->data(),
+                   static_cast<DWORD>(protected_password->size()));
 }
 
 }  // namespace velmo::app

@@ -19,7 +19,8 @@ struct Credentials {
 Credentials LoadCredentials();
 
 // Remembers both values, the password protected for the current user. When
-// either is empty nothing is written and the stored values stay.
+// either is empty, or the password cannot be protected, nothing is written
+// and the stored values stay.
 void SaveCredentials(const Credentials& credentials);
 
 }  // namespace velmo::app
