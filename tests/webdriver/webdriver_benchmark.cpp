@@ -6,12 +6,15 @@
 //     --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
 //     --benchmark_report_aggregates_only=true
 // where DIR is the state folder of tests/support/chromedriver-fixture start.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -54,6 +57,7 @@ public:
         return Perform(path);
     }
 
+    // libcurl sends a small in-memory body in the same packet as the headers.
     const std::string& Post(const std::string& path, const std::string& body) {
         curl_easy_setopt(handle_.Get(), CURLOPT_POST, 1L);
         curl_easy_setopt(handle_.Get(), CURLOPT_POSTFIELDS, body.c_str());
@@ -62,7 +66,28 @@ public:
         return Perform(path);
     }
 
+    // As the client sends it: the body through the read callback, which
+    // libcurl sends after the headers, in a packet of its own.
+    const std::string& PostStreamed(const std::string& path, const std::string& body) {
+        unsent_ = body;
+        curl_easy_setopt(handle_.Get(), CURLOPT_POST, 1L);
+        curl_easy_setopt(handle_.Get(), CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(handle_.Get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(handle_.Get(), CURLOPT_READFUNCTION, &ReadUnsent);
+        curl_easy_setopt(handle_.Get(), CURLOPT_READDATA, &unsent_);
+        curl_easy_setopt(handle_.Get(), CURLOPT_HTTPHEADER, post_headers_.Get());
+        return Perform(path);
+    }
+
 private:
+    static std::size_t ReadUnsent(char* buffer, std::size_t size, std::size_t count, void* unsent) {
+        auto& rest = *static_cast<std::string_view*>(unsent);
+        const std::size_t n = std::min(size * count, rest.size());
+        std::memcpy(buffer, rest.data(), n);
+        rest.remove_prefix(n);
+        return n;
+    }
+
     const std::string& Perform(const std::string& path) {
         body_.clear();
         curl_easy_setopt(handle_.Get(), CURLOPT_URL, (address_ + path).c_str());
@@ -79,6 +104,7 @@ private:
     webdriver::detail::CurlHeaderList get_headers_;
     webdriver::detail::CurlHeaderList post_headers_;
     std::string body_;
+    std::string_view unsent_;
 };
 
 // The legacy element id in a reply, found as bare text.
@@ -129,11 +155,13 @@ void ClientFindAndText(benchmark::State& state) {
     }
 }
 
+template <const std::string& (RawDriver::*kPost)(const std::string&, const std::string&)>
 void RawFindAndText(benchmark::State& state) {
     const std::string request = R"({"using":"css selector","value":")" + std::string(kSelector) + "\"}";
+    RawDriver& raw = *setting->raw;
     for (auto _ : state) {
-        const std::string id = ElementId(setting->raw->Post(setting->session_path + "/element", request));
-        benchmark::DoNotOptimize(setting->raw->Get(setting->session_path + "/element/" + id + "/text"));
+        const std::string id = ElementId((raw.*kPost)(setting->session_path + "/element", request));
+        benchmark::DoNotOptimize(raw.Get(setting->session_path + "/element/" + id + "/text"));
     }
 }
 
@@ -146,7 +174,16 @@ void RawGetUrl(benchmark::State& state) {
 }
 
 BENCHMARK(ClientFindAndText)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RawFindAndText)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RawFindAndText, &RawDriver::Post)
+    ->Name("RawFindAndText")
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(RawFindAndText, &RawDriver::PostStreamed)
+    ->Name("RawStreamedFindAndText")
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(ClientGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RawGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -166,11 +203,17 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* command : {"FindAndText", "GetUrl"}) {
-            const auto client = figures_.find(std::string("Client") + command);
-            const auto raw = figures_.find(std::string("Raw") + command);
+        struct Pair {
+            const char* client;
+            const char* raw;
+        };
+        for (const Pair& pair : {Pair{"ClientFindAndText", "RawFindAndText"},
+                                 Pair{"ClientFindAndText", "RawStreamedFindAndText"},
+                                 Pair{"ClientGetUrl", "RawGetUrl"}}) {
+            const auto client = figures_.find(pair.client);
+            const auto raw = figures_.find(pair.raw);
             if (client == figures_.end() || raw == figures_.end()) continue;
-            std::printf("%-12s client/raw: time %.3f (target <= 1.05), CPU %.3f (target <= 1.5)\n", command,
+            std::printf("%s / %s: time %.3f (target <= 1.05), CPU %.3f (target <= 1.5)\n", pair.client, pair.raw,
                         client->second.real / raw->second.real, client->second.cpu / raw->second.cpu);
         }
     }
@@ -198,6 +241,9 @@ int main(int argc, char** argv) {
         prepared.webdriver->Navigate(page);
         prepared.raw = std::make_unique<RawDriver>(address);
         prepared.session_path = FindSessionShowing(*prepared.raw, page);
+        // The page stays in the browser; the site's idle connection threads
+        // would only add their polling to the process CPU time measured.
+        prepared.site.reset();
         setting = &prepared;
 
         RatioReporter reporter;
