@@ -143,6 +143,11 @@ void FakeAnalyzerService::Answer(std::uintptr_t connection) {
         if (i > 0) std::this_thread::sleep_for(reply.pause);
         send(socket, reply.chunks[i].data(), static_cast<int>(reply.chunks[i].size()), kSendFlags);
     }
+    if (reply.reset_after_reply) {
+        const linger abort_on_close{1, 0};
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_on_close), sizeof abort_on_close);
+        return;
+    }
     // Both endings wait for the client's close, so that a client that shuts
     // down gracefully is not reset; closing early only sends our side's end.
     if (reply.close_after_reply) shutdown(socket, kShutdownSending);

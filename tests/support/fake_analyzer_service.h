@@ -20,6 +20,9 @@ struct FakeReply {
     // When false the fake keeps the connection until the client closes it;
     // no chunks and false is a service that accepts and never answers.
     bool close_after_reply = true;
+    // Ends the connection with a reset right after the chunks instead, as a
+    // service that dies mid-reply.
+    bool reset_after_reply = false;
 };
 
 // Short enough for tests, long enough for a loaded machine under Wine.

@@ -1,0 +1,220 @@
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "collect/gadget_job.h"
+#include "collect/game_site_pages.h"
+#include "collect/sign_in.h"
+#include "tests/collect/browser_fixture.h"
+#include "tests/collect/demo_account.h"
+#include "tests/faults/faulty_site.h"
+#include "tests/faults/private_driver.h"
+#include "tests/support/fake_analyzer_service.h"
+#include "tests/support/query_comparison.h"
+#include "tests/support/test_peers.h"
+
+namespace velmo {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr std::string_view kCompleted = "Gadgets update completed.";
+
+// The query part of a captured request, never printed.
+std::string QueryOf(const std::string& request) {
+    const std::size_t start = request.find('?') + 1;
+    return request.substr(start, request.find(' ', start) - start);
+}
+
+// The gadget job with the demo account, short pacing, the replica's complete
+// team behind a relay that can fail, and a service that captures the upload.
+// A fault is switched on as the named step begins.
+class JobFaultTest : public testing::Test {
+protected:
+    JobFaultTest() : site_(test::PeerAddress("replica_site")) {
+        settings_.game_site = site_.GameSite("complete");
+        settings_.service = service_.Endpoint(kGadgetUpdateLimits);
+        settings_.progress = [this](const StepProgress& step) {
+            if (step.name == fault_step_ && fault_) fault_();
+        };
+    }
+
+    void At(std::string_view step, std::function<void()> fault) {
+        fault_step_ = step;
+        fault_ = std::move(fault);
+    }
+
+    std::uint32_t RunGadgetJob() {
+        auto record = std::make_unique<GadgetRecord>();
+        std::strcpy(record->user_name, test::kDemoUser);
+        std::strcpy(record->password, test::kDemoPassword);
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint32_t status = GadgetJob(std::move(record), result_, settings_);
+        elapsed_ = std::chrono::steady_clock::now() - start;
+        return status;
+    }
+
+    // Each parameter, masked where it carries a credential.
+    testing::AssertionResult Uploaded(const std::vector<std::pair<std::string, std::string>>& parameters) {
+        if (service_.Requests().size() != 1) return testing::AssertionFailure() << "not exactly one upload";
+        const std::string query = QueryOf(service_.LastRequest());
+        for (const auto& [name, value] : parameters) {
+            testing::AssertionResult match = test::ParameterIs(query, name, value);
+            if (!match) return match;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    test::FakeAnalyzerService service_;
+    test::FaultySite site_;
+    JobSettings settings_ = test::QuickSettings();
+    ResultText result_;
+    std::chrono::steady_clock::duration elapsed_{};
+    std::string_view fault_step_;
+    std::function<void()> fault_;
+};
+
+struct SiteStop {
+    const char* name;
+    std::string_view step;
+    // Empty for the sign-in page's message, which names the site.
+    std::string_view message;
+};
+
+class SiteStopTest : public JobFaultTest, public testing::WithParamInterface<SiteStop> {};
+
+// A step that reads the page already shown still works; the next page that
+// has to be opened ends the job without an upload.
+TEST_P(SiteStopTest, EndsTheJobAtTheNextPageToOpen) {
+    At(GetParam().step, [this] { site_.Stop(); });
+    const std::string message = GetParam().message.empty() ? GameSiteConnectionMessage(settings_.game_site)
+                                                           : std::string(GetParam().message);
+    EXPECT_EQ(RunGadgetJob(), kJobEndedEarly);
+    EXPECT_EQ(result_.Utf8(), message);
+    EXPECT_TRUE(service_.Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SiteStopTest,
+    testing::Values(SiteStop{"BeforeTheSignInPage", "Open the sign-in page", ""},
+                    SiteStop{"BetweenTwoStepsOnOnePage", "Division and group", kPracticePage.message},
+                    SiteStop{"BeforeTheCarPage", "Car page", kCarPage.message},
+                    SiteStop{"BetweenTheStaffAndFacilities", "Facilities page", kFacilitiesPage.message},
+                    SiteStop{"BeforeTheTechnicalDirector", "Technical director page", kTechnicalDirectorPage.message}),
+    [](const testing::TestParamInfo<SiteStop>& info) { return std::string(info.param.name); });
+
+// The pause after the sign-in form leaves the slow site time to answer both
+// the form and the page it leads to.
+TEST_F(JobFaultTest, ASlowSiteOnlyTakesLonger) {
+    site_.SetDelay(milliseconds(700));
+    settings_.pacing.after_sign_in_submit = seconds(3);
+    EXPECT_EQ(RunGadgetJob(), 0u);
+    EXPECT_EQ(result_.Utf8(), kCompleted);
+    EXPECT_TRUE(Uploaded({{"a1", "123456"}, {"a13", "13"}, {"a31", "6.5"}, {"a64", "18"}, {"a80", "0.981"}}));
+}
+
+struct BlankPage {
+    const char* page;
+    // What the upload holds for the fields that page would have filled.
+    std::vector<std::pair<std::string, std::string>> parameters;
+};
+
+class BlankPageTest : public JobFaultTest, public testing::WithParamInterface<BlankPage> {};
+
+// Every page step on an empty page is given up after its two attempts and
+// the job goes on; the page's fields are uploaded as zero.
+TEST_P(BlankPageTest, GivesUpThePagesStepsAndUploads) {
+    site_.BlankPage(GetParam().page);
+    EXPECT_EQ(RunGadgetJob(), 0u);
+    EXPECT_EQ(result_.Utf8(), kCompleted);
+    EXPECT_TRUE(Uploaded(GetParam().parameters));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BlankPageTest,
+    testing::Values(
+        // Without the home page's IDs, the profile and driver pages are those of ID 0, which do not exist.
+        BlankPage{"home", {{"a1", "0"}, {"a4", "0"}, {"a5", "0"}, {"a8", "0"}, {"a14", "0"}, {"a15", "0"},
+                           {"a27", "0"}, {"a55", "0"}, {"a56", "0"}, {"a28", "138"}}},
+        BlankPage{"practice", {{"a9", "0"}, {"a10", "0"}, {"a11", "0"}, {"a12", "0"}, {"a13", "0"}, {"a8", "7"}}},
+        BlankPage{"profile", {{"a8", "0"}, {"a1", "123456"}}},
+        BlankPage{"driver", {{"a15", "0"}, {"a21", "0"}, {"a27", "0"}, {"a14", "4455"}}},
+        BlankPage{"updatecar", {{"a28", "0"}, {"a30", "0"}, {"a31", "0.0"}, {"a32", "0"}, {"a33", "0"}, {"a54", "0"}}},
+        BlankPage{"stafftraining", {{"a65", "0"}, {"a71", "0"}, {"a79", "0.000"}, {"a80", "0.000"}}},
+        BlankPage{"facilities", {{"a72", "0"}, {"a78", "0"}, {"a65", "18"}}},
+        BlankPage{"techd", {{"a55", "7788"}, {"a56", "0"}, {"a64", "0"}}}),
+    [](const testing::TestParamInfo<BlankPage>& info) { return std::string(info.param.page); });
+
+// A sign-in form that cannot be used twice does not end the job, and the
+// check of the address after it is only made once the form was submitted:
+// the job goes on without signing in. The browser stays on the empty page,
+// so the steps meant for the page after signing in find nothing; the pages
+// opened later are read (the replica serves them to anyone).
+TEST_F(JobFaultTest, AnEmptySignInPageLeavesTheJobGoingOnWithoutSigningIn) {
+    site_.BlankPage("signin");
+    EXPECT_EQ(RunGadgetJob(), 0u);
+    EXPECT_EQ(result_.Utf8(), kCompleted);
+    EXPECT_TRUE(Uploaded({{"a1", "0"}, {"a14", "0"}, {"a13", "13"}, {"a80", "0.981"}}));
+}
+
+struct DriverKill {
+    const char* name;
+    std::string_view step;
+    std::string_view message;
+};
+
+class DriverKillTest : public JobFaultTest, public testing::WithParamInterface<DriverKill> {};
+
+// Every command after the kill fails at once (nothing listens any more):
+// page steps are given up, the sign-in form too (so the address check after
+// it is never made), and the next page to open ends the job. The
+// browser that the driver started outlives it; its owner, which ends the
+// driver's whole process group, leaves nothing behind.
+TEST_P(DriverKillTest, EndsTheJobWithAFixedMessage) {
+    test::PrivateDriver driver;
+    settings_.driver_address = driver.Address();
+    At(GetParam().step, [&driver] { driver.Kill(); });
+
+    EXPECT_EQ(RunGadgetJob(), kJobEndedEarly);
+    EXPECT_EQ(result_.Utf8(), GetParam().message);
+    EXPECT_TRUE(service_.Requests().empty());
+    EXPECT_LT(elapsed_, seconds(60));
+
+    driver.Stop();
+    const std::vector<std::string> left = driver.Processes();
+    EXPECT_TRUE(left.empty()) << left.size() << " processes of the driver's group left, the first " << left.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DriverKillTest,
+    testing::Values(DriverKill{"WhileSigningIn", "Sign in", kPracticePage.message},
+                    DriverKill{"DuringAPageStep", "Car parts", kStaffPage.message},
+                    DriverKill{"BeforeANavigation", "Facilities page", kFacilitiesPage.message}),
+    [](const testing::TestParamInfo<DriverKill>& info) { return std::string(info.param.name); });
+
+TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
+    {
+        test::PrivateDriver killed;
+        killed.Kill();
+    }
+    test::PrivateDriver restarted;
+    test::FakeAnalyzerService service;
+    JobSettings settings = test::QuickSettings();
+    settings.driver_address = restarted.Address();
+    settings.service = service.Endpoint(kGadgetUpdateLimits);
+    auto record = std::make_unique<GadgetRecord>();
+    std::strcpy(record->user_name, test::kDemoUser);
+    std::strcpy(record->password, test::kDemoPassword);
+    ResultText result;
+    EXPECT_EQ(GadgetJob(std::move(record), result, settings), 0u);
+    EXPECT_EQ(result.Utf8(), kCompleted);
+}
+
+}  // namespace
+}  // namespace velmo
