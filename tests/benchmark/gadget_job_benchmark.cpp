@@ -48,6 +48,7 @@ public:
         const auto relay = [this](const httplib::Request& request, httplib::Response& response) {
             httplib::Client driver("http://" + driver_);
             driver.set_read_timeout(300, 0);
+            driver.set_tcp_nodelay(true);
             const auto start = Clock::now();
             const httplib::Result reply =
                 request.method == "GET"      ? driver.Get(request.path)
@@ -61,6 +62,9 @@ public:
             response.status = reply->status;
             response.set_content(reply->body, reply->get_header_value("Content-Type"));
         };
+        // Without it, small replies written in pieces wait for the peer's
+        // delayed acknowledgement, and the relay would slow the job down.
+        server_.set_tcp_nodelay(true);
         server_.Get(".*", relay);
         server_.Post(".*", relay);
         server_.Delete(".*", relay);
@@ -156,18 +160,23 @@ int main(int argc, char** argv) {
     velmo::SocketLibrary sockets;
     velmo::test::FakeAnalyzerService service;
     std::printf("gadget job, replica's complete team, product pacing\n");
-    std::printf("%4s %9s %12s %13s %9s %13s %8s %7s %7s %8s\n", "run", "wall s", "pauses s (n)", "page loads (n)",
-                "session s", "other s (n)", "upload s", "ratio", "<=1.05", "peak MiB");
+    // "own" is what neither the pauses, the driver nor the service took: the
+    // job's and the client's own time.
+    std::printf("%4s %9s %12s %13s %9s %13s %8s %7s %7s %7s %8s\n", "run", "wall s", "pauses s (n)", "page loads (n)",
+                "session s", "other s (n)", "upload s", "own s", "ratio", "<=1.05", "peak MiB");
     bool all_succeeded = true;
     for (int i = 1; i <= runs; ++i) {
         const Run run = RunJob(service);
         all_succeeded &= run.status == 0;
         const Seconds mandated = run.pauses + run.driver.page_loads;
+        const Seconds own =
+            run.wall - mandated - run.driver.session_start - run.driver.other - run.upload;
         const double ratio = run.wall / mandated;
-        std::printf("%4d %9.3f %7.3f (%2d) %8.3f (%2d) %9.3f %7.3f (%3d) %8.3f %7.4f %7s %8.1f\n", i, run.wall.count(),
-                    run.pauses.count(), run.pause_count, run.driver.page_loads.count(), run.driver.navigations,
-                    run.driver.session_start.count(), run.driver.other.count(), run.driver.other_commands,
-                    run.upload.count(), ratio, ratio <= 1.05 ? "met" : "missed", PeakResidentMiB());
+        std::printf("%4d %9.3f %7.3f (%2d) %8.3f (%2d) %9.3f %7.3f (%3d) %8.3f %7.3f %7.4f %7s %8.1f\n", i,
+                    run.wall.count(), run.pauses.count(), run.pause_count, run.driver.page_loads.count(),
+                    run.driver.navigations, run.driver.session_start.count(), run.driver.other.count(),
+                    run.driver.other_commands, run.upload.count(), own.count(), ratio, ratio <= 1.05 ? "met" : "missed",
+                    PeakResidentMiB());
         if (run.status != 0) std::printf("     the job did not complete (status %u)\n", run.status);
     }
     return all_succeeded ? 0 : 1;
