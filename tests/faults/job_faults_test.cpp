@@ -26,12 +26,6 @@ using std::chrono::seconds;
 
 constexpr std::string_view kCompleted = "Gadgets update completed.";
 
-// The query part of a captured request, never printed.
-std::string QueryOf(const std::string& request) {
-    const std::size_t start = request.find('?') + 1;
-    return request.substr(start, request.find(' ', start) - start);
-}
-
 // The gadget job with the demo account, short pacing, the replica's complete
 // team behind a relay that can fail, and a service that captures the upload.
 // A fault is switched on as the named step begins.
@@ -63,7 +57,8 @@ protected:
     // Each parameter, masked where it carries a credential.
     testing::AssertionResult Uploaded(const std::vector<std::pair<std::string, std::string>>& parameters) {
         if (service_.Requests().size() != 1) return testing::AssertionFailure() << "not exactly one upload";
-        const std::string query = QueryOf(service_.LastRequest());
+        const std::string request = service_.LastRequest();
+        const std::string_view query = test::QueryOf(request);
         for (const auto& [name, value] : parameters) {
             testing::AssertionResult match = test::ParameterIs(query, name, value);
             if (!match) return match;

@@ -61,6 +61,12 @@ std::string Shown(const Parameter& parameter) {
     return ::testing::AssertionFailure() << "the query has no parameter " << name;
 }
 
+std::string_view QueryOf(std::string_view request) {
+    const std::size_t start = std::min(request.find('?'), request.size());
+    const std::size_t end = std::min(request.find(' ', start), request.size());
+    return request.substr(std::min(start + 1, end), end - std::min(start + 1, end));
+}
+
 ::testing::AssertionResult RequestMatches(std::string_view request, std::string_view script, std::string_view host,
                                           std::string_view expected_query) {
     const std::string start = "GET /" + std::string(script) + "?";

@@ -14,6 +14,10 @@ namespace velmo::test {
 // Checks one parameter of a query, with the same masking.
 ::testing::AssertionResult ParameterIs(std::string_view query, std::string_view name, std::string_view expected);
 
+// The query of a raw "GET /<script>?<query> HTTP/1.1..." request; it
+// carries the credentials, so compare it, never print it.
+std::string_view QueryOf(std::string_view request);
+
 // Checks that a raw request is exactly
 // "GET /<script>?<query> HTTP/1.1\r\nHost: <host>\r\nContent-Length: 0\r\n\r\n"
 // with the expected query, without ever printing the request.
