@@ -162,21 +162,24 @@ int main(int argc, char** argv) {
     std::printf("gadget job, replica's complete team, product pacing\n");
     // "own" is what neither the pauses, the driver nor the service took: the
     // job's and the client's own time.
-    std::printf("%4s %9s %12s %13s %9s %13s %8s %7s %7s %7s %8s\n", "run", "wall s", "pauses s (n)", "page loads (n)",
-                "session s", "other s (n)", "upload s", "own s", "ratio", "<=1.05", "peak MiB");
+    // "ratio" is the wall time over the pauses and page loads; "peers" is
+    // the wall time over everything the pauses, the driver and the service
+    // took, so it shows what the job itself adds.
+    std::printf("%4s %9s %12s %13s %9s %13s %8s %7s %7s %7s %7s %8s\n", "run", "wall s", "pauses s (n)",
+                "page loads (n)", "session s", "other s (n)", "upload s", "own s", "ratio", "<=1.05", "peers", "peak MiB");
     bool all_succeeded = true;
     for (int i = 1; i <= runs; ++i) {
         const Run run = RunJob(service);
         all_succeeded &= run.status == 0;
         const Seconds mandated = run.pauses + run.driver.page_loads;
-        const Seconds own =
-            run.wall - mandated - run.driver.session_start - run.driver.other - run.upload;
+        const Seconds peers = mandated + run.driver.session_start + run.driver.other + run.upload;
+        const Seconds own = run.wall - peers;
         const double ratio = run.wall / mandated;
-        std::printf("%4d %9.3f %7.3f (%2d) %8.3f (%2d) %9.3f %7.3f (%3d) %8.3f %7.3f %7.4f %7s %8.1f\n", i,
+        std::printf("%4d %9.3f %7.3f (%2d) %8.3f (%2d) %9.3f %7.3f (%3d) %8.3f %7.3f %7.4f %7s %7.4f %8.1f\n", i,
                     run.wall.count(), run.pauses.count(), run.pause_count, run.driver.page_loads.count(),
                     run.driver.navigations, run.driver.session_start.count(), run.driver.other.count(),
                     run.driver.other_commands, run.upload.count(), own.count(), ratio, ratio <= 1.05 ? "met" : "missed",
-                    PeakResidentMiB());
+                    run.wall / peers, PeakResidentMiB());
         if (run.status != 0) std::printf("     the job did not complete (status %u)\n", run.status);
     }
     return all_succeeded ? 0 : 1;
