@@ -2,10 +2,10 @@
 // pacing, its wall time beside the pauses that the job must make and the
 // page loads that the browser makes (each navigation as the driver reports
 // it: the driver answers a navigation once the page has loaded), plus the
-// process's peak memory. Run it with the suite's peers in place:
+// process's peak memory. scripts/benchmark runs it with its peers in place:
 //   VELMO_TEST_PEERS=DIR gadget_job_benchmark [RUNS]
 // where DIR holds the port files of the chromedriver and replica_site
-// fixtures (tests/support), as the suite's own run leaves them while it runs.
+// fixtures (tests/support).
 #include <sys/resource.h>
 
 #include <chrono>

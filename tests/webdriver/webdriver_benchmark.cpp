@@ -1,11 +1,7 @@
 // The client's round trips beside the same requests sent with bare libcurl on
 // one reused handle, against the real driver and browser on a local page.
 // Both sides use the one browser session, so they differ only in the client.
-// Figures come from a longer run with a chromedriver fixture in place, e.g.
-//   VELMO_TEST_PEERS=DIR webdriver_benchmark --benchmark_min_time=0.5
-//     --benchmark_repetitions=12 --benchmark_enable_random_interleaving=true
-//     --benchmark_report_aggregates_only=true
-// where DIR is the state folder of tests/support/chromedriver-fixture start.
+// Figures come from the longer run of scripts/benchmark.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
