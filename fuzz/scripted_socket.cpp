@@ -31,8 +31,8 @@ const ScriptedExchange& LastExchange() { return exchange; }
 
 std::string KeptReply(std::size_t limit) {
     std::string kept;
-    for (std::size_t i = 0; i < exchange.chunks_read; ++i) {
-        if (kept.size() + service.chunks[i].size() < limit) kept += service.chunks[i];
+    for (std::size_t i = 0; i < exchange.chunks_read && kept.size() + service.chunks[i].size() < limit; ++i) {
+        kept += service.chunks[i];
     }
     return kept;
 }

@@ -1,8 +1,8 @@
 // The reading of the analyzer service's reply, fed any bytes in any reads
 // (input: see ParseScript), once as they come and once framed behind a status
 // line and a length header that announces exactly those bytes, with more
-// bytes waiting after them. The kept reply is the reads that fitted, whole,
-// always below the buffer's size; a read after the reply's end never comes;
+// bytes waiting after them. The kept reply is the reads before the first
+// that would not fit, whole, always below the buffer's size; a read after the reply's end never comes;
 // reading stops early only at an announced length, and exactly there.
 
 #include <cstdint>
@@ -33,7 +33,7 @@ std::string ReceiveOn(fuzz::ScriptedService service) {
 
     const fuzz::ScriptedExchange& exchange = fuzz::LastExchange();
     FUZZ_CHECK(kept == reply.size() && kept < kReplyBufferSize, "the kept reply stays below the buffer's size");
-    FUZZ_CHECK(reply == fuzz::KeptReply(kReplyBufferSize), "reads are kept whole while they fit, dropped whole after");
+    FUZZ_CHECK(reply == fuzz::KeptReply(kReplyBufferSize), "reads are kept whole until one does not fit, none after it");
     FUZZ_CHECK(exchange.reads_after_end <= 1, "nothing is read after the reply's end");
     FUZZ_CHECK(exchange.closed == 1, "the connection is closed once");
     return reply;

@@ -70,10 +70,14 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
     std::array<char, kReadChunkSize> chunk{};
     std::optional<std::size_t> content_length;
     std::optional<std::size_t> header_length;
+    // A shorter read after a dropped one would still fit, but keeping it
+    // would splice the reply's end onto its beginning.
+    bool full = false;
     for (;;) {
         const std::ptrdiff_t read = net::ReceiveWithin(socket_.load(), chunk.data(), chunk.size(), time_limit);
         if (read <= 0) break;
-        if (reply.size() + static_cast<std::size_t>(read) < kReplyBufferSize) reply.append(chunk.data(), read);
+        full = full || reply.size() + static_cast<std::size_t>(read) >= kReplyBufferSize;
+        if (!full) reply.append(chunk.data(), read);
         if (!content_length) content_length = AnnouncedContentLength(ReplyText(reply), reply.size());
         if (!header_length) header_length = HeaderLength(ReplyText(reply));
         if (content_length.value_or(0) != 0 && header_length.value_or(0) != 0 &&

@@ -38,7 +38,8 @@ public:
     // closes, goes quiet for the limit, fails, or exactly the announced body
     // has arrived; returns the number of bytes kept. At most
     // kReplyBufferSize - 1 bytes are kept: a read that would not fit is
-    // dropped whole.
+    // dropped whole, and so is every read after it, so that the kept bytes
+    // are always the reply's beginning.
     std::size_t Receive(std::string& reply, std::chrono::milliseconds time_limit);
 
     // Graceful close of both directions, waiting at most `wait` for the

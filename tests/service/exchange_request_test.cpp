@@ -81,21 +81,25 @@ TEST_F(ExchangeRequestTest, ReadsTheWholeReplyAndStopsWhereItEnds) {
     }
 }
 
-TEST_F(ExchangeRequestTest, DropsEveryReadThatWouldFillTheBufferAndReadsOn) {
+// The short last read would fit after the dropped one, but it is not the
+// reply's continuation.
+TEST_F(ExchangeRequestTest, KeepsTheReadsBeforeTheFirstThatWouldFillTheBufferAndReadsOn) {
     FakeReply reply{{}, milliseconds(60), true};
     for (char piece = 'a'; piece <= 'j'; ++piece) reply.chunks.emplace_back(kReadChunkSize, piece);
     reply.chunks.emplace_back(100, 'k');
     FakeAnalyzerService service(reply);
 
+    const auto start = std::chrono::steady_clock::now();
     const auto stored = ExchangeRequest(service.Endpoint(), "gadgetsupdate.php", "a0=28", test::kQuickLimits);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
 
     // Nine whole chunks fit; the tenth would reach the buffer's last byte.
     std::string expected;
     for (int i = 0; i < 9; ++i) expected += reply.chunks[i];
-    expected += reply.chunks[10];
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->size(), expected.size());
-    EXPECT_TRUE(*stored == expected) << "the stored reply holds other bytes than the chunks that fitted";
+    EXPECT_TRUE(*stored == expected) << "the stored reply holds other bytes than the reply's first nine chunks";
+    EXPECT_GE(elapsed, 10 * reply.pause) << "the reading stopped before the service's last chunk";
 }
 
 TEST_F(ExchangeRequestTest, ResolvesAHostNameAndSendsItAsTheHostHeader) {
