@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct SiteStop {
     std::string_view message;
 };
 
+void PrintTo(const SiteStop& fault, std::ostream* out) { *out << fault.name; }
+
 class SiteStopTest : public JobFaultTest, public testing::WithParamInterface<SiteStop> {};
 
 // A step that reads the page already shown still works; the next page that
@@ -119,6 +122,8 @@ struct BlankPage {
     // What the upload holds for the fields that page would have filled.
     std::vector<std::pair<std::string, std::string>> parameters;
 };
+
+void PrintTo(const BlankPage& fault, std::ostream* out) { *out << fault.page; }
 
 class BlankPageTest : public JobFaultTest, public testing::WithParamInterface<BlankPage> {};
 
@@ -163,6 +168,8 @@ struct DriverKill {
     std::string_view step;
     std::string_view message;
 };
+
+void PrintTo(const DriverKill& fault, std::ostream* out) { *out << fault.name; }
 
 class DriverKillTest : public JobFaultTest, public testing::WithParamInterface<DriverKill> {};
 

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,8 @@ const ServiceFault kFaults[] = {
     {"AcceptsAndNeverAnswers", FakeReply{{}, milliseconds(0), false}, gadget_update_outcome::kNoConnection,
      kNoConnection, kTimeLimit, kTimeLimit + kPromptly},
 };
+
+void PrintTo(const ServiceFault& fault, std::ostream* out) { *out << fault.name; }
 
 class ServiceFaultTest : public testing::TestWithParam<ServiceFault> {
 protected:
