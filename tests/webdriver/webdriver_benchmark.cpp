@@ -187,6 +187,9 @@ BENCHMARK(RawGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kM
 // medians (or of the single runs when not repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the figures end up in logs and issue notes.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
