@@ -11,18 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-
-#include <httplib.h>
+#include <vector>
 
 #include "collect/gadget_job.h"
 #include "service/socket_library.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
+#include "tests/collect/driver_proxy.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/test_peers.h"
 
@@ -40,72 +35,21 @@ struct DriverTimes {
     int other_commands = 0;
 };
 
-// Relays the job's commands to chromedriver and times each round trip. Only
-// methods and paths are looked at: the sign-in keys carry the password.
-class TimingRelay {
-public:
-    explicit TimingRelay(std::string driver_address) : driver_(std::move(driver_address)) {
-        const auto relay = [this](const httplib::Request& request, httplib::Response& response) {
-            httplib::Client driver("http://" + driver_);
-            driver.set_read_timeout(300, 0);
-            driver.set_tcp_nodelay(true);
-            const auto start = Clock::now();
-            const httplib::Result reply =
-                request.method == "GET"      ? driver.Get(request.path)
-                : request.method == "DELETE" ? driver.Delete(request.path)
-                                             : driver.Post(request.path, request.body, "application/json;charset=UTF-8");
-            Note(request.method, request.path, Clock::now() - start);
-            if (!reply) {
-                response.status = 502;
-                return;
-            }
-            response.status = reply->status;
-            response.set_content(reply->body, reply->get_header_value("Content-Type"));
-        };
-        // Without it, small replies written in pieces wait for the peer's
-        // delayed acknowledgement, and the relay would slow the job down.
-        server_.set_tcp_nodelay(true);
-        server_.Get(".*", relay);
-        server_.Post(".*", relay);
-        server_.Delete(".*", relay);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    ~TimingRelay() {
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-    DriverTimes Times() const {
-        std::lock_guard lock(mutex_);
-        return times_;
-    }
-
-private:
-    void Note(const std::string& method, const std::string& path, Clock::duration took) {
-        std::lock_guard lock(mutex_);
-        if (method == "POST" && path == "/session") {
-            times_.session_start += took;
-        } else if (method == "POST" && path.ends_with("/url")) {
-            times_.page_loads += took;
-            ++times_.navigations;
+DriverTimes TimesByKind(const std::vector<velmo::test::DriverCommand>& commands) {
+    DriverTimes times;
+    for (const velmo::test::DriverCommand& command : commands) {
+        if (command.text == "POST /session") {
+            times.session_start += command.took;
+        } else if (command.text.starts_with("POST ") && command.text.ends_with("/url")) {
+            times.page_loads += command.took;
+            ++times.navigations;
         } else {
-            times_.other += took;
-            ++times_.other_commands;
+            times.other += command.took;
+            ++times.other_commands;
         }
     }
-
-    std::string driver_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    DriverTimes times_;
-};
+    return times;
+}
 
 struct Run {
     std::uint32_t status = 0;
@@ -117,9 +61,9 @@ struct Run {
 };
 
 Run RunJob(const velmo::test::FakeAnalyzerService& service) {
-    TimingRelay relay(velmo::test::PeerAddress("chromedriver"));
+    velmo::test::DriverProxy proxy(velmo::test::PeerAddress("chromedriver"));
     velmo::JobSettings settings = velmo::ProductJobSettings();
-    settings.driver_address = relay.Address();
+    settings.driver_address = proxy.Address();
     settings.game_site = velmo::test::ReplicaSite("complete");
     settings.service = service.Endpoint(velmo::kGadgetUpdateLimits);
 
@@ -134,16 +78,13 @@ Run RunJob(const velmo::test::FakeAnalyzerService& service) {
         if (step.number == step.total) upload_start = Clock::now();
     };
 
-    auto record = std::make_unique<velmo::GadgetRecord>();
-    std::strcpy(record->user_name, velmo::test::kDemoUser);
-    std::strcpy(record->password, velmo::test::kDemoPassword);
     velmo::ResultText result;
     const auto start = Clock::now();
-    run.status = velmo::GadgetJob(std::move(record), result, settings);
+    run.status = velmo::GadgetJob(velmo::test::AccountRecord<velmo::GadgetRecord>(), result, settings);
     const auto end = Clock::now();
     run.wall = end - start;
     run.upload = end - upload_start;
-    run.driver = relay.Times();
+    run.driver = TimesByKind(proxy.TimedCommands());
     return run;
 }
 
@@ -161,10 +102,10 @@ int main(int argc, char** argv) {
     velmo::test::FakeAnalyzerService service;
     std::printf("gadget job, replica's complete team, product pacing\n");
     // "own" is what neither the pauses, the driver nor the service took: the
-    // job's and the client's own time.
-    // "ratio" is the wall time over the pauses and page loads; "peers" is
-    // the wall time over everything the pauses, the driver and the service
-    // took, so it shows what the job itself adds.
+    // job's and the client's own time. "ratio" is the wall time over the
+    // pauses and page loads; "peers" is the wall time over everything the
+    // pauses, the driver and the service took, so it shows what the job
+    // itself adds.
     std::printf("%4s %9s %12s %13s %9s %13s %8s %7s %7s %7s %7s %8s\n", "run", "wall s", "pauses s (n)",
                 "page loads (n)", "session s", "other s (n)", "upload s", "own s", "ratio", "<=1.05", "peers", "peak MiB");
     bool all_succeeded = true;

@@ -10,13 +10,15 @@ namespace velmo::test {
 DriverProxy::DriverProxy(std::string driver_address)
     : driver_address_(std::move(driver_address)), server_(std::make_unique<httplib::Server>()) {
     const auto forward = [this](const httplib::Request& request, httplib::Response& response) {
-        Note(request.method + " " + request.path);
         httplib::Client driver("http://" + driver_address_);
         driver.set_read_timeout(120, 0);
+        driver.set_tcp_nodelay(true);
+        const auto start = std::chrono::steady_clock::now();
         httplib::Result reply = request.method == "GET" ? driver.Get(request.path)
                                 : request.method == "DELETE"
                                     ? driver.Delete(request.path)
                                     : driver.Post(request.path, request.body, "application/json;charset=UTF-8");
+        Note({request.method + " " + request.path, std::chrono::steady_clock::now() - start});
         if (!reply) {
             response.status = 502;
             return;
@@ -24,6 +26,9 @@ DriverProxy::DriverProxy(std::string driver_address)
         response.status = reply->status;
         response.set_content(reply->body, reply->get_header_value("Content-Type"));
     };
+    // Without it, small replies written in pieces wait for the peer's
+    // delayed acknowledgement, and the proxy would slow the job down.
+    server_->set_tcp_nodelay(true);
     server_->Get(".*", forward);
     server_->Post(".*", forward);
     server_->Delete(".*", forward);
@@ -42,12 +47,18 @@ DriverProxy::~DriverProxy() {
 
 std::string DriverProxy::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
-void DriverProxy::Note(const std::string& command) {
+void DriverProxy::Note(DriverCommand command) {
     std::lock_guard<std::mutex> lock(mutex_);
-    commands_.push_back(command);
+    commands_.push_back(std::move(command));
 }
 
 std::vector<std::string> DriverProxy::Commands() const {
+    std::vector<std::string> texts;
+    for (const DriverCommand& command : TimedCommands()) texts.push_back(command.text);
+    return texts;
+}
+
+std::vector<DriverCommand> DriverProxy::TimedCommands() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return commands_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,10 +13,17 @@ class Server;
 
 namespace velmo::test {
 
+// One command passed on: "METHOD /path" and the driver's round trip.
+struct DriverCommand {
+    std::string text;
+    std::chrono::steady_clock::duration took;
+};
+
 // Stands between a job and the fixture's chromedriver on a loopback port and
 // notes the method and path of every command it passes on (never a body: the
-// sign-in form's keys carry the password), so that a test can tell when the
-// job ended its browser session.
+// sign-in form's keys carry the password) with the time the driver took, so
+// that a test can tell when the job ended its browser session and the
+// benchmark where the job's time went.
 class DriverProxy {
 public:
     explicit DriverProxy(std::string driver_address);
@@ -27,17 +35,18 @@ public:
     std::string Address() const;
 
     std::vector<std::string> Commands() const;
+    std::vector<DriverCommand> TimedCommands() const;
     int SessionsCreated() const;
     int SessionsDeleted() const;
 
 private:
-    void Note(const std::string& command);
+    void Note(DriverCommand command);
 
     std::string driver_address_;
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     mutable std::mutex mutex_;
-    std::vector<std::string> commands_;
+    std::vector<DriverCommand> commands_;
     std::thread thread_;
 };
 
