@@ -1,4 +1,3 @@
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -73,17 +72,10 @@ protected:
         };
     }
 
-    static std::unique_ptr<GadgetRecord> GadgetRecordFor(const char* user, const char* password) {
-        auto record = std::make_unique<GadgetRecord>();
-        std::strcpy(record->user_name, user);
-        std::strcpy(record->password, password);
-        return record;
-    }
-
     std::uint32_t RunGadgetJob(std::string_view scenario, const char* password = kDemoPassword) {
         settings_.game_site = test::ReplicaSite(scenario);
         started_ = std::time(nullptr);
-        const std::uint32_t status = GadgetJob(GadgetRecordFor(kDemoUser, password), result_, settings_);
+        const std::uint32_t status = GadgetJob(test::AccountRecord<GadgetRecord>(kDemoUser, password), result_, settings_);
         finished_ = std::time(nullptr);
         return status;
     }
@@ -91,10 +83,7 @@ protected:
     std::optional<Outcome> RunSignUpJob(std::string_view scenario) {
         settings_.game_site = test::ReplicaSite(scenario);
         settings_.service = service_.Endpoint(kSignUpLimits);
-        auto record = std::make_unique<SignUpRecord>();
-        std::strcpy(record->user_name, kDemoUser);
-        std::strcpy(record->password, kDemoPassword);
-        return SignUpJob(std::move(record), result_, settings_);
+        return SignUpJob(test::AccountRecord<SignUpRecord>(), result_, settings_);
     }
 
     // The whole request, byte for byte, with the day and hour of the clock

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -46,11 +45,8 @@ protected:
     }
 
     std::uint32_t RunGadgetJob() {
-        auto record = std::make_unique<GadgetRecord>();
-        std::strcpy(record->user_name, test::kDemoUser);
-        std::strcpy(record->password, test::kDemoPassword);
         const auto start = std::chrono::steady_clock::now();
-        const std::uint32_t status = GadgetJob(std::move(record), result_, settings_);
+        const std::uint32_t status = GadgetJob(test::AccountRecord<GadgetRecord>(), result_, settings_);
         elapsed_ = std::chrono::steady_clock::now() - start;
         return status;
     }
@@ -210,11 +206,8 @@ TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
     JobSettings settings = test::QuickSettings();
     settings.driver_address = restarted.Address();
     settings.service = service.Endpoint(kGadgetUpdateLimits);
-    auto record = std::make_unique<GadgetRecord>();
-    std::strcpy(record->user_name, test::kDemoUser);
-    std::strcpy(record->password, test::kDemoPassword);
     ResultText result;
-    EXPECT_EQ(GadgetJob(std::move(record), result, settings), 0u);
+    EXPECT_EQ(GadgetJob(test::AccountRecord<GadgetRecord>(), result, settings), 0u);
     EXPECT_EQ(result.Utf8(), kCompleted);
 }
 
