@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,16 @@ std::vector<Process> AllProcesses() {
     return processes;
 }
 
+std::vector<Process> GroupProcesses(int group) {
+    std::vector<Process> members;
+    for (Process& process : AllProcesses()) {
+        if (process.group == group) members.push_back(std::move(process));
+    }
+    return members;
+}
+
+bool IsDriver(const Process& process) { return process.name == "chromedriver"; }
+
 int ReadNumber(const std::string& path) {
     std::ifstream file(path);
     int number = 0;
@@ -75,13 +86,11 @@ PrivateDriver::~PrivateDriver() {
 std::string PrivateDriver::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void PrivateDriver::Kill() {
-    for (const Process& process : AllProcesses()) {
-        if (process.group == group_ && process.name == "chromedriver") kill(process.pid, SIGKILL);
+    for (const Process& process : GroupProcesses(group_)) {
+        if (IsDriver(process)) kill(process.pid, SIGKILL);
     }
     for (int i = 0; i < 100; ++i) {
-        bool running = false;
-        for (const Process& process : AllProcesses()) running |= process.group == group_ && process.name == "chromedriver";
-        if (!running) return;
+        if (std::ranges::none_of(GroupProcesses(group_), IsDriver)) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     throw std::runtime_error("the private chromedriver outlived SIGKILL");
@@ -95,9 +104,7 @@ void PrivateDriver::Stop() {
 
 std::vector<std::string> PrivateDriver::Processes() const {
     std::vector<std::string> names;
-    for (const Process& process : AllProcesses()) {
-        if (process.group == group_) names.push_back(process.name);
-    }
+    for (const Process& process : GroupProcesses(group_)) names.push_back(process.name);
     return names;
 }
 
