@@ -114,9 +114,9 @@ std::int32_t FirstNumberAfter(std::string_view text, std::string_view marker, st
 
 std::string LettersAfter(std::string_view text, std::string_view marker) {
     constexpr std::size_t kMaxLetters = 255;
+    const std::size_t start = RequiredMarker(text, marker) + marker.size();
     std::string letters;
-    for (std::size_t i = RequiredMarker(text, marker) + marker.size(); i < text.size() && IsLetter(text[i]) && letters.size() < kMaxLetters;
-         ++i) {
+    for (std::size_t i = start; i < text.size() && IsLetter(text[i]) && letters.size() < kMaxLetters; ++i) {
         letters += text[i];
     }
     return letters;

@@ -60,8 +60,8 @@ ScriptInput ParseScript(std::string_view input) {
         std::size_t number = 0;
         const bool repeat = word.starts_with("x");
         const std::string_view digits = repeat ? word.substr(1) : word;
-        const bool is_number =
-            !digits.empty() && std::from_chars(digits.data(), digits.data() + digits.size(), number).ptr == digits.data() + digits.size();
+        const char* const digits_end = digits.data() + digits.size();
+        const bool is_number = !digits.empty() && std::from_chars(digits.data(), digits_end, number).ptr == digits_end;
         if (repeat && is_number) {
             repeats = std::clamp<std::size_t>(number, 1, kMostRepeats);
         } else if (is_number) {

@@ -34,8 +34,8 @@ void Script(ScriptedService service);
 const ScriptedExchange& LastExchange();
 
 // The reply of the last exchange as a client keeps it that stores each read
-// whole while the reply stays below `limit` bytes and drops any read that
-// would reach it.
+// whole while the reply stays below `limit` bytes, and drops the first read
+// that would reach it and every read after it.
 std::string KeptReply(std::size_t limit);
 
 // A script from a fuzz input: a first line of settings, then the reply. The

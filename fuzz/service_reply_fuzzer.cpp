@@ -2,8 +2,9 @@
 // (input: see ParseScript), once as they come and once framed behind a status
 // line and a length header that announces exactly those bytes, with more
 // bytes waiting after them. The kept reply is the reads before the first
-// that would not fit, whole, always below the buffer's size; a read after the reply's end never comes;
-// reading stops early only at an announced length, and exactly there.
+// that would not fit, whole, always below the buffer's size; a read after
+// the reply's end never comes; reading stops early only at an announced
+// length, and exactly there.
 
 #include <cstdint>
 #include <string>
