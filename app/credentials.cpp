@@ -20,13 +20,21 @@ std::wstring ReadString(HKEY key, const wchar_t* name) {
 std::wstring ReadPassword(HKEY key) {
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key, L"P", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
-    if (type != REG_BINARY) return ReadString(key, L"P");
+    if (RegQueryValueExW(key, L"P", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    if (type != REG_BINARY) {
+        return ReadString(key, L"P");
+    }
     std::vector<unsigned char> bytes(size);
-    if (RegQueryValueExW(key, L"P", nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) return {};
+    if (RegQueryValueExW(key, L"P", nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) {
+        return {};
+    }
     bytes.resize(size);
     std::wstring password = UnprotectForCurrentUser(bytes).value_or(std::wstring());
-    if (password.size() > kCredentialLength) password.resize(kCredentialLength);
+    if (password.size() > kCredentialLength) {
+        password.resize(kCredentialLength);
+    }
     return password;
 }
 
@@ -34,17 +42,25 @@ std::wstring ReadPassword(HKEY key) {
 
 Credentials LoadCredentials() {
     const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
-    if (!key) return {};
+    if (!key) {
+        return {};
+    }
     return Credentials{ReadString(key.Get(), L"U"), ReadPassword(key.Get())};
 }
 
 void SaveCredentials(const Credentials& credentials) {
-    if (credentials.user_name.empty() || credentials.password.empty()) return;
+    if (credentials.user_name.empty() || credentials.password.empty()) {
+        return;
+    }
     // Without the protected form nothing is written, so the stored pair stays whole.
     const auto protected_password = ProtectForCurrentUser(credentials.password);
-    if (!protected_password) return;
+    if (!protected_password) {
+        return;
+    }
     const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
-    if (!key) return;
+    if (!key) {
+        return;
+    }
     const std::wstring& user = credentials.user_name;
     RegSetValueExW(key.Get(), L"U", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
                    static_cast<DWORD>((user.size() + 1) * sizeof(wchar_t)));

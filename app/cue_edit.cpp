@@ -42,14 +42,18 @@ void OnStyleBits(HWND window, WPARAM wparam, LPARAM lparam) {
     HWND inner = InnerEdit(window);
     const LONG_PTR style = GetWindowLongPtrW(inner, GWL_STYLE);
     SetWindowLongPtrW(inner, GWL_STYLE, LOWORD(wparam) != 0 ? style | lparam : style & ~lparam);
-    if (HIWORD(wparam) != 0) InvalidateRect(inner, nullptr, TRUE);
+    if (HIWORD(wparam) != 0) {
+        InvalidateRect(inner, nullptr, TRUE);
+    }
 }
 
 void OnCueText(HWND window, EditRecord& edit, WPARAM wparam, LPARAM lparam) {
     if (LOWORD(wparam) != 0) {
         const auto* text = reinterpret_cast<const wchar_t*>(lparam);
         edit.cue.fill(L'\0');
-        for (int i = 0; i < kMaxCueLength && text != nullptr && text[i] != L'\0'; ++i) edit.cue[i] = text[i];
+        for (int i = 0; i < kMaxCueLength && text != nullptr && text[i] != L'\0'; ++i) {
+            edit.cue[i] = text[i];
+        }
         // The cue is drawn by this control, so it is redrawn too.
         InvalidateRect(window, nullptr, FALSE);
     } else if (auto* buffer = reinterpret_cast<wchar_t*>(lparam); buffer != nullptr && HIWORD(wparam) > 0) {
@@ -62,9 +66,12 @@ void OnCueText(HWND window, EditRecord& edit, WPARAM wparam, LPARAM lparam) {
 
 void OnInnerCommand(HWND window, WPARAM wparam) {
     const WORD code = HIWORD(wparam);
-    SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code), reinterpret_cast<LPARAM>(window));
+    SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code),
+                 reinterpret_cast<LPARAM>(window));
     HWND inner = InnerEdit(window);
-    if (code == EN_KILLFOCUS || (code == EN_CHANGE && GetFocus() != inner)) ShowInnerIfFilled(inner);
+    if (code == EN_KILLFOCUS || (code == EN_CHANGE && GetFocus() != inner)) {
+        ShowInnerIfFilled(inner);
+    }
 }
 
 LRESULT OnInnerColour(const EditRecord& edit, HDC dc) {
@@ -113,13 +120,17 @@ bool IsPassedToInnerEdit(UINT message) {
 std::unique_ptr<EditRecord> MakeEditRecord(const CREATESTRUCTW&) { return std::make_unique<EditRecord>(); }
 
 LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (IsPassedToInnerEdit(message)) return SendMessageW(InnerEdit(window), message, wparam, lparam);
+    if (IsPassedToInnerEdit(message)) {
+        return SendMessageW(InnerEdit(window), message, wparam, lparam);
+    }
     switch (message) {
     case WM_CREATE: OnCreate(window, edit, *reinterpret_cast<const CREATESTRUCTW*>(lparam)); return 0;
     case kEditStyleBits: OnStyleBits(window, wparam, lparam); return 0;
     case kEditCueText: OnCueText(window, edit, wparam, lparam); return 0;
     case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lparam) == InnerEdit(window)) OnInnerCommand(window, wparam);
+        if (reinterpret_cast<HWND>(lparam) == InnerEdit(window)) {
+            OnInnerCommand(window, wparam);
+        }
         return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: return OnInnerColour(edit, reinterpret_cast<HDC>(wparam));

@@ -1,7 +1,7 @@
 #include "app/data_protection.h"
 
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 namespace velmo::app {
 namespace {
@@ -11,7 +11,9 @@ class ProtectedBlob {
 public:
     ProtectedBlob() = default;
     ~ProtectedBlob() {
-        if (blob.pbData) LocalFree(blob.pbData);
+        if (blob.pbData) {
+            LocalFree(blob.pbData);
+        }
     }
     ProtectedBlob(const ProtectedBlob&) = delete;
     ProtectedBlob& operator=(const ProtectedBlob&) = delete;

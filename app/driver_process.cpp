@@ -14,7 +14,9 @@ std::optional<DriverProcess> DriverProcess::Start() {
 }
 
 DriverProcess::~DriverProcess() {
-    if (process_) TerminateProcess(process_.Get(), 0);
+    if (process_) {
+        TerminateProcess(process_.Get(), 0);
+    }
 }
 
 }  // namespace velmo::app

@@ -81,7 +81,9 @@ POINT CursorInClient(HWND window) {
 bool PointerOver(HWND window, const ButtonRecord& button) {
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (WindowFromPoint(cursor) != window) return false;
+    if (WindowFromPoint(cursor) != window) {
+        return false;
+    }
     ScreenToClient(window, &cursor);
     const ActiveArea& area = button.active;
     return cursor.x >= area.left && cursor.x <= area.left + area.width - 1 && cursor.y >= area.top &&
@@ -99,7 +101,9 @@ void SendNotice(HWND window, ButtonNotice code) {
     SendMessageW(GetParent(window), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
 }
 
-void ClampValue(ButtonRecord& button) { button.value = std::clamp(button.value, button.minimum, std::max(button.minimum, button.maximum)); }
+void ClampValue(ButtonRecord& button) {
+    button.value = std::clamp(button.value, button.minimum, std::max(button.minimum, button.maximum));
+}
 
 int* SingleProperty(ButtonRecord& button, UINT message) {
     switch (message) {
@@ -129,7 +133,9 @@ LRESULT OnProperty(HWND window, ButtonRecord& button, UINT message, WPARAM wpara
     const bool set = LOWORD(wparam) != 0;
     LRESULT result = 0;
     if (int* field = SingleProperty(button, message)) {
-        if (set) *field = static_cast<int>(lparam);
+        if (set) {
+            *field = static_cast<int>(lparam);
+        }
         if (set && message == kButtonInset) {
             const SIZE size = ClientSize(window);
             button.active = ActiveArea{*field, *field, size.cx - 2 * *field, size.cy - 2 * *field};
@@ -143,7 +149,9 @@ LRESULT OnProperty(HWND window, ButtonRecord& button, UINT message, WPARAM wpara
         }
         result = MAKELONG(static_cast<WORD>(*first), static_cast<WORD>(*second));
     }
-    if (HIWORD(wparam) != 0) Redraw(window);
+    if (HIWORD(wparam) != 0) {
+        Redraw(window);
+    }
     return result;
 }
 
@@ -158,7 +166,9 @@ LRESULT OnMouseMove(HWND window, ButtonRecord& button) {
 }
 
 void OnLeftButtonDown(HWND window, ButtonRecord& button) {
-    if (!PointerOver(window, button)) return;
+    if (!PointerOver(window, button)) {
+        return;
+    }
     if (button.kind == kLatchButton) {
         button.pressed = !button.pressed;
         Redraw(window);
@@ -168,7 +178,9 @@ void OnLeftButtonDown(HWND window, ButtonRecord& button) {
             return;
         }
         SetCapture(window);
-        if (IsWindowEnabled(window)) ReportClick(window);
+        if (IsWindowEnabled(window)) {
+            ReportClick(window);
+        }
         return;
     }
     button.pressed = true;
@@ -186,10 +198,14 @@ void OnLeftButtonDown(HWND window, ButtonRecord& button) {
 void ApplyClick(HWND window, ButtonRecord& button) {
     switch (button.kind) {
     case kToggleButton:
-        if (button.toggle_allowed) button.checked = !button.checked;
+        if (button.toggle_allowed) {
+            button.checked = !button.checked;
+        }
         break;
     case kCycleButton:
-        if (++button.value > button.maximum) button.value = button.minimum;
+        if (++button.value > button.maximum) {
+            button.value = button.minimum;
+        }
         break;
     case kSpinButton:
         if (button.first_repeat) {
@@ -202,7 +218,9 @@ void ApplyClick(HWND window, ButtonRecord& button) {
 }
 
 void OnLeftButtonUp(HWND window, ButtonRecord& button) {
-    if (button.kind == kLatchButton) return;
+    if (button.kind == kLatchButton) {
+        return;
+    }
     const bool over = button.kind == kSpinButton || PointerOver(window, button);
     const bool was_pressed = button.pressed;
     button.pressed = false;
@@ -211,7 +229,9 @@ void OnLeftButtonUp(HWND window, ButtonRecord& button) {
     // Losing the capture sends the leave notice at once, before the click.
     ReleaseCapture();
     ButtonRecord* still = RecordOf<ButtonRecord>(window);
-    if (still == nullptr || !IsWindowEnabled(window) || !over || !was_pressed) return;
+    if (still == nullptr || !IsWindowEnabled(window) || !over || !was_pressed) {
+        return;
+    }
     ApplyClick(window, *still);
     ReportClick(window);
 }
@@ -238,7 +258,9 @@ void OnSpinRepeat(HWND window, ButtonRecord& button) {
 void OnTimer(HWND window, ButtonRecord& button, UINT_PTR timer) {
     switch (timer) {
     case kHoverWatch:
-        if (PointerOver(window, button)) return;
+        if (PointerOver(window, button)) {
+            return;
+        }
         button.hover = false;
         Redraw(window);
         KillTimer(window, kHoverWatch);
@@ -246,7 +268,9 @@ void OnTimer(HWND window, ButtonRecord& button, UINT_PTR timer) {
         SendNotice(window, kButtonLeaveNotice);
         return;
     case kHoverNotice:
-        if (!PointerOver(window, button)) return;
+        if (!PointerOver(window, button)) {
+            return;
+        }
         KillTimer(window, kHoverNotice);
         SendNotice(window, kButtonHoverNotice);
         return;
@@ -272,8 +296,12 @@ void OnCaptureLost(HWND window, ButtonRecord& button) {
 }
 
 void OnEnable(HWND window, ButtonRecord& button, bool enabled) {
-    if (enabled) return;
-    if (button.pressed) ReleaseCapture();
+    if (enabled) {
+        return;
+    }
+    if (button.pressed) {
+        ReleaseCapture();
+    }
     if (ButtonRecord* still = RecordOf<ButtonRecord>(window)) {
         still->pressed = false;
         Redraw(window);
@@ -342,7 +370,10 @@ void OnPaint(HWND window, const ButtonRecord& button) {
     HDC dc = paint.Dc();
     const int width = paint.Width();
     const int height = paint.Height();
-    const int state = !IsWindowEnabled(window) ? kDisabled : button.pressed ? kPressed : button.hover ? kHover : kNormal;
+    const int state = !IsWindowEnabled(window) ? kDisabled
+                      : button.pressed         ? kPressed
+                      : button.hover           ? kHover
+                                               : kNormal;
     {
         const SkinBitmap skin(dc, button.skin);
         if (button.paint_mode == kWholeImageSkin) {
@@ -352,8 +383,12 @@ void OnPaint(HWND window, const ButtonRecord& button) {
         }
     }
     const bool toggle = button.kind == kToggleButton;
-    if (button.icon != 0 && !(toggle && button.checked)) PaintIcon(dc, button.icon, state, button.icon_x, button.icon_y);
-    if (button.second_icon != 0 && !(toggle && !button.checked)) PaintSecondIcon(dc, button, state, width);
+    if (button.icon != 0 && !(toggle && button.checked)) {
+        PaintIcon(dc, button.icon, state, button.icon_x, button.icon_y);
+    }
+    if (button.second_icon != 0 && !(toggle && !button.checked)) {
+        PaintSecondIcon(dc, button, state, width);
+    }
     PaintCaption(dc, window, button, state, width, height);
 }
 
@@ -364,7 +399,9 @@ std::unique_ptr<ButtonRecord> MakeButtonRecord(const CREATESTRUCTW& create) {
 }
 
 LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message >= kButtonKind && message <= kButtonRange) return OnProperty(window, button, message, wparam, lparam);
+    if (message >= kButtonKind && message <= kButtonRange) {
+        return OnProperty(window, button, message, wparam, lparam);
+    }
     switch (message) {
     case WM_MOUSEMOVE: return OnMouseMove(window, button);
     case WM_TIMER: OnTimer(window, button, wparam); return 0;
@@ -384,8 +421,9 @@ LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wparam, LPARA
 }
 
 HWND CreateTextButton(HWND parent, const wchar_t* caption, int id, int x, int y, int width, int height) {
-    HWND button = CreateWindowExW(0, kImageButtonClass, caption, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND button =
+        CreateWindowExW(0, kImageButtonClass, caption, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(button, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_TEXT_BUTTON);
     SendMessageW(button, kButtonInset, PropertyWord(true, false), 2);
     return button;

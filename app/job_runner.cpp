@@ -37,7 +37,9 @@ void Dispatch(JobRecord& job) {
 
 DWORD WINAPI Worker(void* argument) noexcept {
     std::unique_ptr<JobRecord> job(static_cast<JobRecord*>(argument));
-    if (!job) return 0;
+    if (!job) {
+        return 0;
+    }
     Sleep(static_cast<DWORD>(job->jobs.pause_before_job.count()));
     // The jobs report their failures in the result text; anything they let
     // through must still not keep the wait window open.
@@ -69,7 +71,9 @@ void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& 
     // Normally the worker is past its notice already; should the loop end any
     // other way, the result text still belongs to the worker until it ends.
     WaitForSingleObject(worker.Get(), INFINITE);
-    if (!result->Empty()) ShowMessage(main_window, result->Wide());
+    if (!result->Empty()) {
+        ShowMessage(main_window, result->Wide());
+    }
 }
 
 }  // namespace velmo::app

@@ -94,9 +94,7 @@ std::unique_ptr<Record> RecordFromFields(HWND window) {
     return record;
 }
 
-std::wstring ServicePage(const wchar_t* path) {
-    return L"https://" + WidenAscii(build::kServiceHost) + path;
-}
+std::wstring ServicePage(const wchar_t* path) { return L"https://" + WidenAscii(build::kServiceHost) + path; }
 
 void OnCommand(HWND window, const MainRecord& record, WORD id) {
     const MainWindowServices& services = record.services;
@@ -154,9 +152,7 @@ LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM 
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-        SetFocus(window);
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_RBUTTONDOWN: SetFocus(window); return DefWindowProcW(window, message, wparam, lparam);
     case WM_CLOSE: OnClose(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
@@ -168,9 +164,12 @@ LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM 
 HWND CreateMainWindow(const MainWindowServices& services) {
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2 - kMainWindowWidth / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2 - kMainWindowHeight / 2;
-    HWND window = CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, x, y, kMainWindowWidth, kMainWindowHeight,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), const_cast<MainWindowServices*>(&services));
-    if (window == nullptr) return nullptr;
+    HWND window =
+        CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, x, y, kMainWindowWidth, kMainWindowHeight, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), const_cast<MainWindowServices*>(&services));
+    if (window == nullptr) {
+        return nullptr;
+    }
     ShapeRoundedWindow(window, kMainWindowWidth, kMainWindowHeight);
     UpdateWindow(window);
     ShowWindow(window, SW_SHOWNORMAL);

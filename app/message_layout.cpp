@@ -24,7 +24,9 @@ std::vector<std::wstring> SplitWords(const std::wstring& text) {
 // not counted.
 int CountLineFeeds(const std::wstring& text) {
     int count = 0;
-    for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2)) ++count;
+    for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2)) {
+        ++count;
+    }
     return count;
 }
 
@@ -45,15 +47,21 @@ MessageLayout Wrap(const std::wstring& message, int available_width, const Measu
                 wrapped[last_space] = L'\n';
                 extra += kLineGap;
             }
-            if (next >= words.size()) break;
+            if (next >= words.size()) {
+                break;
+            }
             bool after_break = false;
             for (bool first = true; next < words.size() && words[next] == kBreakMarker; ++next, first = false) {
                 wrapped += L" \n";
                 extra += first ? kLineGap : -kLineGap;
                 after_break = true;
             }
-            if (next >= words.size()) break;
-            if (!after_break) wrapped += L' ';
+            if (next >= words.size()) {
+                break;
+            }
+            if (!after_break) {
+                wrapped += L' ';
+            }
             wrapped += words[next];
         }
     }

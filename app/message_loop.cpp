@@ -6,9 +6,13 @@ int RunMessageLoop(HWND dialog) {
     MSG message{};
     for (;;) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) return static_cast<int>(message.wParam);
+        if (got == 0) {
+            return static_cast<int>(message.wParam);
+        }
         // Only the quit message ends the loop; a failed retrieval is retried.
-        if (got == -1) continue;
+        if (got == -1) {
+            continue;
+        }
         if (!IsDialogMessageW(dialog, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);

@@ -74,9 +74,13 @@ HWND Owner(HWND window) { return GetWindow(window, GW_OWNER); }
 POINT PlaceOf(HWND window, const MessageRecord& record, int width, int height) {
     RECT current{};
     GetWindowRect(window, &current);
-    if (!record.modal) return POINT{current.left, current.top - (height - 100) / 2};
+    if (!record.modal) {
+        return POINT{current.left, current.top - (height - 100) / 2};
+    }
     RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (HWND owner = Owner(window)) GetWindowRect(owner, &around);
+    if (HWND owner = Owner(window)) {
+        GetWindowRect(owner, &around);
+    }
     return POINT{around.left + (around.right - around.left - width) / 2,
                  around.top + (around.bottom - around.top - height) / 2};
 }
@@ -115,10 +119,14 @@ void PaintText(HDC dc, const std::wstring& text, RECT area) {
     std::vector<std::wstring> lines;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find(L'\n', start), text.size());
-        if (end > start) lines.push_back(text.substr(start, end - start));
+        if (end > start) {
+            lines.push_back(text.substr(start, end - start));
+        }
         start = end + 1;
     }
-    if (lines.empty()) return;
+    if (lines.empty()) {
+        return;
+    }
     const int line_height = Measure(dc, lines.front()).height;
     for (const std::wstring& line : lines) {
         if (line == L" ") {
@@ -152,13 +160,19 @@ void OnCommand(HWND window, MessageRecord& record, WORD id) {
 }
 
 void OnClose(HWND window, MessageRecord& record) {
-    if (record.result == 0) record.result = kMessageOk;
-    if (record.modal) EnableWindow(Owner(window), TRUE);
+    if (record.result == 0) {
+        record.result = kMessageOk;
+    }
+    if (record.modal) {
+        EnableWindow(Owner(window), TRUE);
+    }
     DestroyWindow(window);
 }
 
 void OnDestroy(HWND window, const MessageRecord& record) {
-    if (!record.modal) return;
+    if (!record.modal) {
+        return;
+    }
     EnableWindow(Owner(window), TRUE);
     PostQuitMessage(record.result);
 }
@@ -194,12 +208,18 @@ int ShowMessage(HWND owner, const wchar_t* text) {
     MessageWindowParams params{kOkButton, 0, 1};
     HWND window = CreateWindowExW(0, kMessageWindowClass, text, WS_POPUP, x, y, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), &params);
-    if (window == nullptr) return 0;
+    if (window == nullptr) {
+        return 0;
+    }
     UpdateWindow(window);
     ShowWindow(window, SW_SHOWNORMAL);
-    if (owner) EnableWindow(owner, FALSE);
+    if (owner) {
+        EnableWindow(owner, FALSE);
+    }
     const int result = RunMessageLoop(window);
-    if (owner) EnableWindow(owner, TRUE);
+    if (owner) {
+        EnableWindow(owner, TRUE);
+    }
     return result;
 }
 

@@ -8,8 +8,8 @@
 #include "app/message_window.h"
 #include "app/registry_key.h"
 #include "app/shell_open.h"
-#include "app/window_classes.h"
 #include "app/wide_text.h"
+#include "app/window_classes.h"
 #include "app/winsock_session.h"
 #include "build_settings.h"
 
@@ -26,7 +26,9 @@ void ShowSystemError(const wchar_t* text) { MessageBoxW(nullptr, text, L"VelmoAn
 
 bool RaiseRunningCopy() {
     HWND running = FindWindowW(kMainWindowClass, nullptr);
-    if (running == nullptr) return false;
+    if (running == nullptr) {
+        return false;
+    }
     ShowWindow(running, SW_SHOWNORMAL);
     SetForegroundWindow(running);
     BringWindowToTop(running);
@@ -40,14 +42,18 @@ void EnterProgramFolder() {
     GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     std::wstring folder(path.data());
     folder.erase(folder.rfind(L'\\') + 1);
-    if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
+    if (!folder.empty()) {
+        SetCurrentDirectoryW(folder.c_str());
+    }
 }
 
 // A missing key counts like a missing value, so the key is created; only a
 // key that can be neither opened nor created skips the check.
 bool ChromeMissing() {
     const RegistryKey key = OpenOrCreateKey(kChromeKey);
-    if (!key) return false;
+    if (!key) {
+        return false;
+    }
     std::array<wchar_t, kChromeVersionLength + 1> version{};
     ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
     return version[0] == L'\0';
@@ -56,11 +62,15 @@ bool ChromeMissing() {
 }  // namespace
 
 int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
-    if (RaiseRunningCopy()) return 0;
+    if (RaiseRunningCopy()) {
+        return 0;
+    }
     EnterProgramFolder();
     switch (RegisterWindowClasses(instance)) {
     case ClassRegistration::kControlsFailed: ShowSystemError(L"ERROR: Failed to initialize toolkit"); return 0;
-    case ClassRegistration::kWindowsFailed: ShowSystemError(L"ERROR: Failed to initialize the window classes"); return 0;
+    case ClassRegistration::kWindowsFailed:
+        ShowSystemError(L"ERROR: Failed to initialize the window classes");
+        return 0;
     case ClassRegistration::kDone: break;
     }
     HWND main_window = CreateMainWindow(services);

@@ -6,7 +6,8 @@ namespace velmo::app {
 
 RegistryKey OpenOrCreateKey(const wchar_t* path) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
         return RegistryKey();
     }
     return RegistryKey(key);
@@ -20,7 +21,9 @@ DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_
         out[0] = L'\0';
         return 0;
     }
-    if (type != REG_SZ) return 0;
+    if (type != REG_SZ) {
+        return 0;
+    }
     // The stored value need not end with a zero.
     const std::size_t stored = size / sizeof(wchar_t);
     std::size_t count = 0;

@@ -5,7 +5,9 @@ namespace velmo::app {
 SkinBitmap::SkinBitmap(HDC compatible_with, int resource_id)
     : bitmap_(resource_id == 0 ? nullptr : LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id))),
       dc_(compatible_with) {
-    if (!bitmap_) return;
+    if (!bitmap_) {
+        return;
+    }
     BITMAP info{};
     GetObjectW(bitmap_.Get(), sizeof(info), &info);
     size_ = SIZE{info.bmWidth, info.bmHeight};
@@ -15,7 +17,9 @@ SkinBitmap::SkinBitmap(HDC compatible_with, int resource_id)
 SkinBitmap::~SkinBitmap() { selected_.reset(); }
 
 void SkinBitmap::Copy(HDC target, int x, int y, int width, int height, int source_x, int source_y) const {
-    if (!bitmap_) return;
+    if (!bitmap_) {
+        return;
+    }
     BitBlt(target, x, y, width, height, dc_.Get(), source_x, source_y, SRCCOPY);
 }
 

@@ -28,12 +28,16 @@ void ShapeRoundedWindow(HWND window, int width, int height) {
         const Region pixel(CreateRectRgn(corner.x, corner.y, corner.x + 1, corner.y + 1));
         CombineRgn(region.Get(), region.Get(), pixel.Get(), RGN_XOR);
     }
-    if (SetWindowRgn(window, region.Get(), TRUE)) region.Release();
+    if (SetWindowRgn(window, region.Get(), TRUE)) {
+        region.Release();
+    }
 }
 
 LRESULT DragAreaHitTest(HWND window, WPARAM wparam, LPARAM lparam) {
     const LRESULT hit = DefWindowProcW(window, WM_NCHITTEST, wparam, lparam);
-    if (hit != HTCLIENT) return hit;
+    if (hit != HTCLIENT) {
+        return hit;
+    }
     POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     ScreenToClient(window, &point);
     return point.y < kDragAreaHeight ? HTCAPTION : hit;
@@ -52,7 +56,9 @@ void PaintSkinnedFrame(HDC dc, int skin_id, int width, int height) {
     const int bottom_y = height - kBottomEdge.height;
     skin.Copy(dc, kBottomLeft, 0, bottom_y);
     skin.Copy(dc, kBottomRight, width - kBottomRight.width, bottom_y);
-    for (int x = kBottomLeft.width; x <= width - 5; ++x) skin.Copy(dc, kBottomEdge, x, bottom_y);
+    for (int x = kBottomLeft.width; x <= width - 5; ++x) {
+        skin.Copy(dc, kBottomEdge, x, bottom_y);
+    }
 
     for (int y = kTitleAreaHeight; y <= height - 5; ++y) {
         skin.Copy(dc, kSideEdge, 0, y);

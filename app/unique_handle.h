@@ -30,7 +30,9 @@ public:
 
 private:
     void Reset() {
-        if (handle_) Close(handle_);
+        if (handle_) {
+            Close(handle_);
+        }
         handle_ = nullptr;
     }
 

@@ -66,9 +66,7 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-        MessageBeep(MB_OK);
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_RBUTTONDBLCLK: MessageBeep(MB_OK); return DefWindowProcW(window, message, wparam, lparam);
     case kJobFinishedMessage: OnJobFinished(window); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
@@ -83,7 +81,9 @@ int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& c
     HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + kOffsetX, around.top + kOffsetY,
                                   kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     created(window);
-    if (window == nullptr) return 0;
+    if (window == nullptr) {
+        return 0;
+    }
     UpdateWindow(window);
     ShowWindow(window, SW_SHOWNORMAL);
     EnableWindow(owner, FALSE);

@@ -53,10 +53,14 @@ ClassRegistration RegisterWindowClasses(HINSTANCE instance) {
         {kWaitWindowClass, WaitWindowProc, IDC_ARROW, false},
     }};
     for (const ShellClass& control : controls) {
-        if (!Register(instance, control)) return ClassRegistration::kControlsFailed;
+        if (!Register(instance, control)) {
+            return ClassRegistration::kControlsFailed;
+        }
     }
     for (const ShellClass& window : windows) {
-        if (!Register(instance, window)) return ClassRegistration::kWindowsFailed;
+        if (!Register(instance, window)) {
+            return ClassRegistration::kWindowsFailed;
+        }
     }
     return ClassRegistration::kDone;
 }

@@ -29,7 +29,9 @@ LRESULT CALLBACK RecordWindowProc(HWND window, UINT message, WPARAM wparam, LPAR
             return DefWindowProcW(window, message, wparam, lparam);
         }
         Record* record = RecordOf<Record>(window);
-        if (record == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+        if (record == nullptr) {
+            return DefWindowProcW(window, message, wparam, lparam);
+        }
         if (message == WM_NCDESTROY) {
             // Cleared first, so that a message sent while the record's members
             // are released finds no record.

@@ -50,8 +50,7 @@ ProgressHook ProgressPrinter(std::ostream& err) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", elapsed.count());
-        err << '[' << step.number << '/' << step.total << "] " << step.name << " (" << seconds << " s)"
-            << std::endl;
+        err << '[' << step.number << '/' << step.total << "] " << step.name << " (" << seconds << " s)" << std::endl;
     };
 }
 
@@ -69,8 +68,7 @@ std::unique_ptr<Record> RecordFor(const CliOptions& options, const std::string& 
     return record;
 }
 
-int RunGadgets(const CliOptions& options, const std::string& password, const JobSettings& settings,
-               Console& console) {
+int RunGadgets(const CliOptions& options, const std::string& password, const JobSettings& settings, Console& console) {
     auto record = RecordFor<GadgetRecord>(options, password);
     ResultText result;
     if (options.dry_run) {
@@ -87,8 +85,7 @@ int RunGadgets(const CliOptions& options, const std::string& password, const Job
     return status == 0 ? kExitSuccess : kExitJobFailed;
 }
 
-int RunSignUp(const CliOptions& options, const std::string& password, const JobSettings& settings,
-              Console& console) {
+int RunSignUp(const CliOptions& options, const std::string& password, const JobSettings& settings, Console& console) {
     ResultText result;
     const std::optional<Outcome> outcome = SignUpJob(RecordFor<SignUpRecord>(options, password), result, settings);
     console.out << result.Utf8() << '\n';

@@ -11,8 +11,8 @@ namespace {
 
 // Indexed like GadgetRecord::driver_skills.
 constexpr std::array<std::string_view, kDriverSkillCount> kDriverSkillNames = {
-    "energy",     "overall",  "concentration", "talent",     "aggressiveness", "experience", "technical insight",
-    "stamina",    "charisma", "motivation",    "reputation", "weight",         "age",
+    "energy",  "overall",  "concentration", "talent",     "aggressiveness", "experience", "technical insight",
+    "stamina", "charisma", "motivation",    "reputation", "weight",         "age",
 };
 
 template <class Value>

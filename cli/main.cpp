@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return velmo::cli::RunCli(args, velmo::cli::Console{std::cin, std::cout, std::cerr,
-                                                        velmo::cli::StandardInputIsTerminal()});
+    return velmo::cli::RunCli(
+        args, velmo::cli::Console{std::cin, std::cout, std::cerr, velmo::cli::StandardInputIsTerminal()});
 }

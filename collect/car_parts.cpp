@@ -21,8 +21,9 @@ void ReadCarParts(const webdriver::Session& session, GadgetRecord& record) {
     }
 
     // Row 0 is the table's heading.
-    const auto rows = session.FindElement(webdriver::ByCss("table[class='updateCarTable carpartsTableLong styled striped center']"))
-                          .FindElements(webdriver::ByTag("tr"));
+    const auto rows =
+        session.FindElement(webdriver::ByCss("table[class='updateCarTable carpartsTableLong styled striped center']"))
+            .FindElements(webdriver::ByTag("tr"));
     FailUnless(rows.size() >= kCarPartCount + 1, "fewer than eleven car part rows");
     std::int32_t wear_sum = 0;
     double level_sum = 0.0;

@@ -34,8 +34,7 @@ std::int32_t ReadManagerId(const webdriver::Session& session) {
 void ReadStaffIds(const webdriver::Session& session, GadgetRecord& record) {
     const auto links =
         session
-            .FindElement(
-                webdriver::ByCss("[class='qualSummary center staffSection driverOfficeSection smallText md']"))
+            .FindElement(webdriver::ByCss("[class='qualSummary center staffSection driverOfficeSection smallText md']"))
             .FindElements(webdriver::ByTag("a"));
     for (std::size_t i = 0; i < links.size(); ++i) {
         const std::string target = links[i].GetAttribute("href");

@@ -70,8 +70,7 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
         FailUnless(rows.size() >= 2, "no nation row");
         cells = rows[1].FindElements(webdriver::ByTag("td"));
         FailUnless(cells.size() >= 2, "nation row without two cells");
-        const std::string style =
-            cells[1].FindElement(webdriver::ByCss("div[class='flag']")).GetAttribute("style");
+        const std::string style = cells[1].FindElement(webdriver::ByCss("div[class='flag']")).GetAttribute("style");
         const std::string letters = LettersAfter(style, "icon/flags/");
         CopyField(record->nation, std::string_view(letters).substr(0, kNationLetters));
     });

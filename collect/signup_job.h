@@ -20,7 +20,6 @@ inline constexpr std::string_view kEmailMessage = "ERROR: Could not find or load
 // service to create the player's account. Returns the request's outcome, or
 // nothing when the job ended before it; the result text holds the message
 // to show.
-std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultText& result,
-                                 const JobSettings& settings);
+std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultText& result, const JobSettings& settings);
 
 }  // namespace velmo

@@ -16,10 +16,9 @@ constexpr std::array<std::string_view, 9> kTyreSuppliers = {
 
 // Indexed like GadgetRecord::driver_skills.
 constexpr std::array<const char*, kDriverSkillCount> kSkillRows = {
-    "tr[class='energySection']", "tr[class='overallSection']", "tr[class='concSection']",
-    "tr[class='talentSection']", "tr[class='agrSection']",     "tr[class='expSection']",
-    "tr[class='techISection']",  "tr[class='staSection']",     "tr[class='charSection']",
-    "tr[class='motSection']",    "tr[class='repSection']",     "tr[class='weiSection']",
+    "tr[class='energySection']", "tr[class='overallSection']", "tr[class='concSection']",  "tr[class='talentSection']",
+    "tr[class='agrSection']",    "tr[class='expSection']",     "tr[class='techISection']", "tr[class='staSection']",
+    "tr[class='charSection']",   "tr[class='motSection']",     "tr[class='repSection']",   "tr[class='weiSection']",
     "tr[class='ageSection']",
 };
 

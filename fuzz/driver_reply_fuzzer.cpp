@@ -60,8 +60,12 @@ bool IsInvalidRequestCode(std::int32_t code) { return (code >= 400 && code <= 49
 std::int32_t HttpCode(std::string_view line) {
     std::int64_t code = 0;
     std::from_chars(line.data(), line.data() + line.size(), code);
-    if (code < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    if (code > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (code < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (code > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
     return static_cast<std::int32_t>(code);
 }
 
@@ -69,11 +73,17 @@ std::int32_t HttpCode(std::string_view line) {
 // does not have that shape.
 std::string_view CheckMessage(std::string_view text) {
     const std::size_t place = text.rfind(kCheckPlace);
-    if (place == std::string_view::npos) return {};
+    if (place == std::string_view::npos) {
+        return {};
+    }
     std::size_t digits = place + kCheckPlace.size();
     const std::size_t first_digit = digits;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == first_digit || text.substr(digits) != kCheckFile) return {};
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
+    }
+    if (digits == first_digit || text.substr(digits) != kCheckFile) {
+        return {};
+    }
     return text.substr(0, place);
 }
 
@@ -95,14 +105,22 @@ bool IsStatusZero(const picojson::value& status) {
 
 bool IsFixedMessage(std::string_view message, const picojson::value& parsed, BodyKind body) {
     for (std::string_view fixed : kFixedMessages) {
-        if (message == fixed) return true;
+        if (message == fixed) {
+            return true;
+        }
     }
-    if (message.starts_with(kParserError)) return body == BodyKind::NotJson && message.ends_with(")");
-    if (!message.starts_with(kCommandFailed) || body != BodyKind::Json || !parsed.is<picojson::object>()) return false;
+    if (message.starts_with(kParserError)) {
+        return body == BodyKind::NotJson && message.ends_with(")");
+    }
+    if (!message.starts_with(kCommandFailed) || body != BodyKind::Json || !parsed.is<picojson::object>()) {
+        return false;
+    }
     // Only an HTTP 500 envelope with a text message gets here; its status is
     // described by the table, or as "Unknown".
     const picojson::value& value = parsed.get("value");
-    if (!value.is<picojson::object>() || !value.get("message").is<std::string>()) return false;
+    if (!value.is<picojson::object>() || !value.get("message").is<std::string>()) {
+        return false;
+    }
     return message.starts_with(std::string(kCommandFailed) + value.get("message").get<std::string>() + ", status: ") &&
            message.ends_with(")");
 }
@@ -124,13 +142,14 @@ void Judge(const Shared<Resource>& resource, const HttpResponse& reply, bool who
         // A failure text is a C string from one layer to the next, so a body
         // with a zero byte is cut there, with the rest of its own layer.
         const std::size_t zero = reply.body.find('\0');
-        const std::string context = " called from webdriver::detail::Resource::ProcessResponse (HTTP code: " +
-                                    std::to_string(reply.http_code) + ", body: " +
-                                    (zero == std::string::npos ? reply.body + ")" : reply.body.substr(0, zero)) + outer;
+        const std::string context =
+            " called from webdriver::detail::Resource::ProcessResponse (HTTP code: " + std::to_string(reply.http_code) +
+            ", body: " + (zero == std::string::npos ? reply.body + ")" : reply.body.substr(0, zero)) + outer;
         FUZZ_CHECK(text.ends_with(context), "the failure names the HTTP code, the whole body and every layer");
         const std::string_view own = text.substr(0, text.size() - context.size());
         if (IsInvalidRequestCode(reply.http_code)) {
-            FUZZ_CHECK(CheckMessage(own) == kFixedMessages[0], "an invalid-request code is refused before the body is read");
+            FUZZ_CHECK(CheckMessage(own) == kFixedMessages[0],
+                       "an invalid-request code is refused before the body is read");
         } else if (body == BodyKind::LibraryRaises) {
             // The library's own exceptions carry their own text and the same contexts.
             FUZZ_CHECK(CheckMessage(own).empty(), "a number beyond a double's range is the library's failure");
@@ -138,7 +157,8 @@ void Judge(const Shared<Resource>& resource, const HttpResponse& reply, bool who
             const std::string_view message = CheckMessage(own);
             FUZZ_CHECK(!message.empty(), "the failure starts with a failed check and its place");
             FUZZ_CHECK(IsFixedMessage(message, parsed, body), "the failure is one of the fixed messages");
-            FUZZ_CHECK(body == BodyKind::Json || message.starts_with(kParserError), "a body that is no JSON is a parser error");
+            FUZZ_CHECK(body == BodyKind::Json || message.starts_with(kParserError),
+                       "a body that is no JSON is a parser error");
         }
     }
 }
@@ -148,8 +168,9 @@ void Judge(const Shared<Resource>& resource, const HttpResponse& reply, bool who
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t line_end = input.find('\n');
-    const HttpResponse reply{HttpCode(input.substr(0, line_end)),
-                             line_end == std::string_view::npos ? std::string() : std::string(input.substr(line_end + 1))};
+    const HttpResponse reply{HttpCode(input.substr(0, line_end)), line_end == std::string_view::npos
+                                                                      ? std::string()
+                                                                      : std::string(input.substr(line_end + 1))};
 
     for (std::int32_t code = -40; code <= 40; ++code) {
         const char* text = webdriver::detail::StatusText(code);
@@ -158,8 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Shared<IHttpClient> transport(new CannedReply(reply));
     const Shared<Resource> root(new RootResource(transport, "fuzz"));
-    const Shared<Resource> session =
-        webdriver::detail::MakeChildResource(root, "session", "s1", Ownership::Observer);
+    const Shared<Resource> session = webdriver::detail::MakeChildResource(root, "session", "s1", Ownership::Observer);
     Judge(session, reply, false,
           " called from webdriver::detail::Resource::Download (request: GET, command: probe, resource: "
           "fuzz/session/s1)");

@@ -18,7 +18,9 @@ namespace {
 
 using webdriver::detail::ReadElementRef;
 
-bool HoldsAny(std::string_view text, std::string_view bytes) { return text.find_first_of(bytes) != std::string_view::npos; }
+bool HoldsAny(std::string_view text, std::string_view bytes) {
+    return text.find_first_of(bytes) != std::string_view::npos;
+}
 
 std::string ReadOrRefusal(const picojson::value& ref) {
     try {
@@ -35,7 +37,9 @@ std::string ReadOrRefusal(const picojson::value& ref) {
 
 void CheckReading(const picojson::value& ref) {
     const std::string id = ReadOrRefusal(ref);
-    if (!ref.is<picojson::object>()) return;
+    if (!ref.is<picojson::object>()) {
+        return;
+    }
     const picojson::object& members = ref.get<picojson::object>();
 
     const std::string legacy = ref.get("ELEMENT").to_str();
@@ -43,7 +47,9 @@ void CheckReading(const picojson::value& ref) {
         FUZZ_CHECK(id == legacy, "the ELEMENT member is the id");
         return;
     }
-    if (members.empty()) FUZZ_CHECK(id == "null", "an empty reference reads as null");
+    if (members.empty()) {
+        FUZZ_CHECK(id == "null", "an empty reference reads as null");
+    }
     if (ref.serialize().find('\\') == std::string::npos) {
         FUZZ_CHECK(!HoldsAny(id, ":{}\""), "an id read from another key holds no colon, brace or quote");
     }
@@ -61,7 +67,9 @@ void CheckReading(const picojson::value& ref) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     picojson::value ref;
     try {
-        if (!picojson::parse(ref, std::string(reinterpret_cast<const char*>(data), size)).empty()) return 0;
+        if (!picojson::parse(ref, std::string(reinterpret_cast<const char*>(data), size)).empty()) {
+            return 0;
+        }
     } catch (const std::overflow_error&) {
         return 0;
     }

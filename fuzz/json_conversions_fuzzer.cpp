@@ -23,11 +23,21 @@ namespace {
 // significant ones when the number has a fraction or is huge), strings
 // unchanged, "array" and "object" for the containers.
 std::string ExpectedText(const picojson::value& value) {
-    if (value.is<picojson::null>()) return "null";
-    if (value.is<bool>()) return value.get<bool>() ? "true" : "false";
-    if (value.is<std::string>()) return value.get<std::string>();
-    if (value.is<picojson::array>()) return "array";
-    if (value.is<picojson::object>()) return "object";
+    if (value.is<picojson::null>()) {
+        return "null";
+    }
+    if (value.is<bool>()) {
+        return value.get<bool>() ? "true" : "false";
+    }
+    if (value.is<std::string>()) {
+        return value.get<std::string>();
+    }
+    if (value.is<picojson::array>()) {
+        return "array";
+    }
+    if (value.is<picojson::object>()) {
+        return "object";
+    }
     const double number = value.get<double>();
     double whole = 0;
     char digits[64];
@@ -39,7 +49,8 @@ std::string ExpectedText(const picojson::value& value) {
 void CheckReading(const picojson::value& value) {
     FUZZ_CHECK(webdriver::FromJson(value) == ExpectedText(value), "a value reads by the value-to-text rule");
     try {
-        const auto texts = webdriver::FromJson(value, [](const picojson::value& item) { return webdriver::FromJson(item); });
+        const auto texts =
+            webdriver::FromJson(value, [](const picojson::value& item) { return webdriver::FromJson(item); });
         FUZZ_CHECK(value.is<picojson::array>(), "only an array converts to a list");
         const picojson::array& items = value.get<picojson::array>();
         FUZZ_CHECK(texts.size() == items.size(), "a list has one entry per item");
@@ -49,9 +60,9 @@ void CheckReading(const picojson::value& value) {
     } catch (const webdriver::WebDriverException& failure) {
         const std::string_view text = failure.what();
         FUZZ_CHECK(!value.is<picojson::array>(), "only a value that is no array is refused");
-        FUZZ_CHECK(text.starts_with("Value is not an array at line ") &&
-                       text.ends_with(", file webdriver/conversions.cpp"),
-                   "a refusal is the fixed check with its place");
+        FUZZ_CHECK(
+            text.starts_with("Value is not an array at line ") && text.ends_with(", file webdriver/conversions.cpp"),
+            "a refusal is the fixed check with its place");
     }
 }
 
@@ -102,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckWriting(input);
     picojson::value value;
     try {
-        if (!picojson::parse(value, input).empty()) return 0;
+        if (!picojson::parse(value, input).empty()) {
+            return 0;
+        }
     } catch (const std::overflow_error&) {
         return 0;
     }

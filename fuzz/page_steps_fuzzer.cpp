@@ -42,7 +42,9 @@ void CheckField(const T& after, const T& before, Rule rule, const char* what) {
 
 template <class T, std::size_t N, class Rule>
 void CheckFields(const T (&after)[N], const T (&before)[N], Rule rule, const char* what) {
-    for (std::size_t i = 0; i < N; ++i) CheckField(after[i], before[i], rule, what);
+    for (std::size_t i = 0; i < N; ++i) {
+        CheckField(after[i], before[i], rule, what);
+    }
 }
 
 struct PageStep {
@@ -79,11 +81,15 @@ const PageStep kSteps[] = {
          into.group = after.group;
      },
      [](const GadgetRecord& after, const GadgetRecord& before, bool succeeded) {
-         CheckField(after.division, before.division, [](std::int32_t d) { return d >= 0 && d <= 4; },
-                    "a division is one of the five codes");
-         CheckField(after.group, before.group, [](std::int32_t g) { return g >= 0 && g <= 9999; },
-                    "a group is read from a digit over four bytes");
-         if (succeeded && after.division == 4) FUZZ_CHECK(after.group == 0, "another division has group 0");
+         CheckField(
+             after.division, before.division, [](std::int32_t d) { return d >= 0 && d <= 4; },
+             "a division is one of the five codes");
+         CheckField(
+             after.group, before.group, [](std::int32_t g) { return g >= 0 && g <= 9999; },
+             "a group is read from a digit over four bytes");
+         if (succeeded && after.division == 4) {
+             FUZZ_CHECK(after.group == 0, "another division has group 0");
+         }
      }},
     {"weather", velmo::kWeatherMessage, velmo::ReadWeather,
      [](GadgetRecord& into, const GadgetRecord& after) {
@@ -110,8 +116,9 @@ const PageStep kSteps[] = {
     {"tyre-supplier", velmo::kTyreSupplierMessage, velmo::ReadTyreSupplier,
      [](GadgetRecord& into, const GadgetRecord& after) { into.tyre_supplier = after.tyre_supplier; },
      [](const GadgetRecord& after, const GadgetRecord& before, bool) {
-         CheckField(after.tyre_supplier, before.tyre_supplier, [](std::int32_t c) { return c >= 0 && c <= 8; },
-                    "a tyre supplier is one of the nine codes");
+         CheckField(
+             after.tyre_supplier, before.tyre_supplier, [](std::int32_t c) { return c >= 0 && c <= 8; },
+             "a tyre supplier is one of the nine codes");
      }},
     {"driver-skills", velmo::kDriverSkillsMessage, velmo::ReadDriverSkills,
      [](GadgetRecord& into, const GadgetRecord& after) {
@@ -130,13 +137,15 @@ const PageStep kSteps[] = {
      [](const GadgetRecord& after, const GadgetRecord& before, bool succeeded) {
          CheckFields(after.car_values, before.car_values, IsFigure, "a car value is a figure");
          for (int part = 0; part < velmo::kCarPartCount; ++part) {
-             CheckField(after.car_parts[part].level, before.car_parts[part].level, IsFigure, "a part level is a figure");
+             CheckField(after.car_parts[part].level, before.car_parts[part].level, IsFigure,
+                        "a part level is a figure");
              CheckField(after.car_parts[part].wear, before.car_parts[part].wear, IsFigure, "a part wear is a figure");
          }
          if (!succeeded) {
-             FUZZ_CHECK(std::memcmp(&after.car_parts_level_average, &before.car_parts_level_average, sizeof(double)) == 0 &&
-                            after.car_parts_wear_average == before.car_parts_wear_average,
-                        "a failed car step stores no averages");
+             FUZZ_CHECK(
+                 std::memcmp(&after.car_parts_level_average, &before.car_parts_level_average, sizeof(double)) == 0 &&
+                     after.car_parts_wear_average == before.car_parts_wear_average,
+                 "a failed car step stores no averages");
              return;
          }
          double levels = 0.0;
@@ -185,7 +194,9 @@ std::vector<std::string_view> SplitAnswers(std::string_view input) {
     for (std::size_t start = 0;;) {
         const std::size_t end = input.find(kSeparator, start);
         answers.push_back(input.substr(start, end - start));
-        if (end == std::string_view::npos) return answers;
+        if (end == std::string_view::npos) {
+            return answers;
+        }
         start = end + kSeparator.size();
     }
 }
@@ -206,13 +217,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> answers = SplitAnswers(std::string_view(reinterpret_cast<const char*>(data), size));
     const PageStep* step = nullptr;
     for (const PageStep& candidate : kSteps) {
-        if (answers.front() == candidate.name) step = &candidate;
+        if (answers.front() == candidate.name) {
+            step = &candidate;
+        }
     }
-    if (step == nullptr) return 0;
+    if (step == nullptr) {
+        return 0;
+    }
     answers.erase(answers.begin());
 
-    const webdriver::Session session = velmo::fuzz::SessionOn(
-        webdriver::detail::MakeShared<velmo::fuzz::ScriptedPage>(std::move(answers)));
+    const webdriver::Session session =
+        velmo::fuzz::SessionOn(webdriver::detail::MakeShared<velmo::fuzz::ScriptedPage>(std::move(answers)));
     const GadgetRecord before = RecordBeforeTheStep();
     GadgetRecord record = before;
 

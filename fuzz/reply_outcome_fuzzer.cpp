@@ -61,7 +61,9 @@ template <std::size_t N>
 const Expected& ExpectedOutcome(const Expected (&outcomes)[N]) {
     const fuzz::ScriptedExchange& exchange = fuzz::LastExchange();
     const std::string kept = fuzz::KeptReply(kReplyBufferSize);
-    if (exchange.request.empty() || kept.empty()) return outcomes[0];
+    if (exchange.request.empty() || kept.empty()) {
+        return outcomes[0];
+    }
     const Expected* decided = &outcomes[1];
     for (const Expected& candidate : outcomes) {
         if (!candidate.phrase.empty() && ReplyText(kept).find(candidate.phrase) != std::string_view::npos) {
@@ -73,7 +75,9 @@ const Expected& ExpectedOutcome(const Expected (&outcomes)[N]) {
 
 void CheckRequest(std::string_view script) {
     const std::string& request = fuzz::LastExchange().request;
-    if (request.empty()) return;
+    if (request.empty()) {
+        return;
+    }
     const std::string start = "GET /" + std::string(script) + "?a0=28&a1=";
     constexpr std::string_view kEnd = " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
     FUZZ_CHECK(request.starts_with(start) && request.ends_with(kEnd), "the request is the GET of the script's query");

@@ -33,7 +33,9 @@ picojson::value Reference(const std::string& id) {
 }
 
 bool EndsWith(std::string_view text, std::string_view tail, std::string_view& head) {
-    if (!text.ends_with(tail)) return false;
+    if (!text.ends_with(tail)) {
+        return false;
+    }
     head = text.substr(0, text.size() - tail.size());
     return true;
 }
@@ -47,7 +49,8 @@ std::string_view ScriptedPage::NextAnswer() {
 }
 
 std::string ScriptedPage::ElementOf(const std::string& url) const {
-    FUZZ_CHECK(url.starts_with(std::string(kSession) + std::string(kElementPath)), "commands go to the session's elements");
+    FUZZ_CHECK(url.starts_with(std::string(kSession) + std::string(kElementPath)),
+               "commands go to the session's elements");
     const std::size_t start = kSession.size() + kElementPath.size();
     const std::string id = url.substr(start, url.find('/', start) - start);
     FUZZ_CHECK(handed_out_.contains(id), "only elements that were found are used");
@@ -55,15 +58,19 @@ std::string ScriptedPage::ElementOf(const std::string& url) const {
 }
 
 const std::vector<std::string>& ScriptedPage::Matches(const std::string& context, const std::string& body) {
-    if (context != kSession) ElementOf(context);
+    if (context != kSession) {
+        ElementOf(context);
+    }
     picojson::value criterion;
     FUZZ_CHECK(picojson::parse(criterion, body).empty() && criterion.is<picojson::object>() &&
                    criterion.get("using").is<std::string>() && criterion.get("value").is<std::string>(),
                "a search sends its strategy and value");
-    const std::string key = context + " " + criterion.get("using").get<std::string>() + " " +
-                            criterion.get("value").get<std::string>();
+    const std::string key =
+        context + " " + criterion.get("using").get<std::string>() + " " + criterion.get("value").get<std::string>();
     const auto known = searches_.find(key);
-    if (known != searches_.end()) return known->second;
+    if (known != searches_.end()) {
+        return known->second;
+    }
 
     const std::string_view answer = NextAnswer();
     std::size_t count = 0;
@@ -78,7 +85,8 @@ const std::vector<std::string>& ScriptedPage::Matches(const std::string& context
 
 HttpResponse ScriptedPage::Get(const std::string& url) {
     ElementOf(url);
-    FUZZ_CHECK(url.ends_with("/text") || url.find("/attribute/") != std::string::npos, "a step only reads texts and attributes");
+    FUZZ_CHECK(url.ends_with("/text") || url.find("/attribute/") != std::string::npos,
+               "a step only reads texts and attributes");
     const auto known = reads_.find(url);
     const std::string& text =
         known != reads_.end() ? known->second : reads_.emplace(url, std::string(NextAnswer())).first->second;
@@ -94,12 +102,16 @@ HttpResponse ScriptedPage::Post(const std::string& url, const std::string& body)
     std::string_view context;
     if (EndsWith(url, "/elements", context)) {
         picojson::array refs;
-        for (const std::string& id : Matches(std::string(context), body)) refs.push_back(Reference(id));
+        for (const std::string& id : Matches(std::string(context), body)) {
+            refs.push_back(Reference(id));
+        }
         return Success(picojson::value(std::move(refs)));
     }
     if (EndsWith(url, "/element", context)) {
         const std::vector<std::string>& ids = Matches(std::string(context), body);
-        if (ids.empty()) return {500, R"({"status":7,"value":{"message":"no such element"}})"};
+        if (ids.empty()) {
+            return {500, R"({"status":7,"value":{"message":"no such element"}})"};
+        }
         return Success(Reference(ids.front()));
     }
     FUZZ_CHECK(url.ends_with("/click") && body.empty(), "a step only searches, reads and clicks");
@@ -109,9 +121,8 @@ HttpResponse ScriptedPage::Post(const std::string& url, const std::string& body)
 
 webdriver::Session SessionOn(webdriver::detail::Shared<ScriptedPage> page) {
     using namespace webdriver::detail;
-    const Shared<Resource> session(
-        MakeShared<Resource>(Shared<IHttpClient>(std::move(page)), Shared<Resource>(), std::string(kSession),
-                             Ownership::Observer));
+    const Shared<Resource> session(MakeShared<Resource>(Shared<IHttpClient>(std::move(page)), Shared<Resource>(),
+                                                        std::string(kSession), Ownership::Observer));
     return webdriver::Session(session, MakeShared<SessionFactory>(session));
 }
 

@@ -74,7 +74,9 @@ ScriptInput ParseScript(std::string_view input) {
             script.service.end = -1;
         }
     }
-    for (std::size_t i = 0; i < repeats; ++i) script.reply += reply;
+    for (std::size_t i = 0; i < repeats; ++i) {
+        script.reply += reply;
+    }
     AppendReads(script.service.chunks, script.reply, script.read_sizes);
     return script;
 }
@@ -97,7 +99,9 @@ SocketHandle CreateStreamSocket() {
 }
 
 std::optional<Ipv4Address> ParseDottedIpv4(const std::string& host) {
-    if (host == "127.0.0.1") return 0x0100007F;
+    if (host == "127.0.0.1") {
+        return 0x0100007F;
+    }
     return std::nullopt;
 }
 
@@ -111,7 +115,9 @@ bool ConnectWithin(SocketHandle socket, Ipv4Address, int, std::chrono::milliseco
 std::ptrdiff_t SendWithin(SocketHandle socket, std::string_view bytes, std::chrono::milliseconds) {
     fuzz::RequireTheSocket(socket);
     FUZZ_CHECK(service.accepts && exchange.request.empty(), "one request, on an accepted connection");
-    if (!service.takes_request) return -1;
+    if (!service.takes_request) {
+        return -1;
+    }
     exchange.request = bytes;
     return static_cast<std::ptrdiff_t>(bytes.size());
 }

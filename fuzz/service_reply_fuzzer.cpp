@@ -34,7 +34,8 @@ std::string ReceiveOn(fuzz::ScriptedService service) {
 
     const fuzz::ScriptedExchange& exchange = fuzz::LastExchange();
     FUZZ_CHECK(kept == reply.size() && kept < kReplyBufferSize, "the kept reply stays below the buffer's size");
-    FUZZ_CHECK(reply == fuzz::KeptReply(kReplyBufferSize), "reads are kept whole until one does not fit, none after it");
+    FUZZ_CHECK(reply == fuzz::KeptReply(kReplyBufferSize),
+               "reads are kept whole until one does not fit, none after it");
     FUZZ_CHECK(exchange.reads_after_end <= 1, "nothing is read after the reply's end");
     FUZZ_CHECK(exchange.closed == 1, "the connection is closed once");
     return reply;
@@ -44,9 +45,13 @@ std::string ReceiveOn(fuzz::ScriptedService service) {
 // it, is not 0.
 bool AnnouncesLength(std::string_view text) {
     const std::size_t marker = text.find("Content-Length:");
-    if (marker == std::string_view::npos || text.find("\r\n\r\n") == std::string_view::npos) return false;
+    if (marker == std::string_view::npos || text.find("\r\n\r\n") == std::string_view::npos) {
+        return false;
+    }
     const std::size_t first = text.find_first_of("0123456789", marker);
-    if (first == std::string_view::npos) return false;
+    if (first == std::string_view::npos) {
+        return false;
+    }
     const std::string_view number = text.substr(first, text.find_first_not_of("0123456789", first) - first);
     return number.find_first_not_of('0') != std::string_view::npos;
 }

@@ -59,8 +59,8 @@ void CheckSearches(std::string_view text, std::string_view marker) {
     for (std::size_t from = 0; from <= std::min<std::size_t>(text.size() + 1, 64); ++from) {
         if (const auto at = FindMarker(text, marker, from)) {
             FUZZ_CHECK(*at >= from && text.substr(*at, marker.size()) == marker, "a marker is found where it is");
-            FUZZ_CHECK(marker.empty() || text.substr(from, *at - from + marker.size() - 1).find(marker) ==
-                                             std::string_view::npos,
+            FUZZ_CHECK(marker.empty() ||
+                           text.substr(from, *at - from + marker.size() - 1).find(marker) == std::string_view::npos,
                        "a marker is found at its first occurrence");
         } else {
             FUZZ_CHECK(from > text.size() || text.substr(from).find(marker) == std::string_view::npos,
@@ -114,10 +114,18 @@ std::optional<std::vector<std::size_t>> CharacterBoundaries(std::string_view tex
     std::vector<std::size_t> boundaries{0};
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return std::nullopt;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size()) {
+            return std::nullopt;
+        }
         for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return std::nullopt;
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
         }
         i += length;
         boundaries.push_back(i);
@@ -134,10 +142,13 @@ void CheckFields(std::string_view text) {
         memory.fill(kUntouched);
         const std::span<char> field(memory.data() + kGuard, width);
         CopyField(field, text);
-        FUZZ_CHECK(std::all_of(memory.begin(), memory.begin() + kGuard, [](char c) { return c == kUntouched; }) &&
-                       std::all_of(memory.begin() + kGuard + width, memory.end(), [](char c) { return c == kUntouched; }),
-                   "nothing is written beyond the field");
-        if (width == 0) continue;
+        FUZZ_CHECK(
+            std::all_of(memory.begin(), memory.begin() + kGuard, [](char c) { return c == kUntouched; }) &&
+                std::all_of(memory.begin() + kGuard + width, memory.end(), [](char c) { return c == kUntouched; }),
+            "nothing is written beyond the field");
+        if (width == 0) {
+            continue;
+        }
         FUZZ_CHECK(field[width - 1] == '\0', "a field's last byte stays zero");
 
         // A valid text keeps every whole character that fits; in any other
@@ -147,7 +158,9 @@ void CheckFields(std::string_view text) {
         if (boundaries) {
             cuts.push_back(*std::prev(std::upper_bound(boundaries->begin(), boundaries->end(), limit)));
         } else {
-            for (std::size_t cut = limit >= 3 ? limit - 3 : 0; cut <= limit; ++cut) cuts.push_back(cut);
+            for (std::size_t cut = limit >= 3 ? limit - 3 : 0; cut <= limit; ++cut) {
+                cuts.push_back(cut);
+            }
         }
         const bool cut_cleanly = std::any_of(cuts.begin(), cuts.end(), [&](std::size_t cut) {
             return std::memcmp(field.data(), text.data(), cut) == 0 &&
@@ -164,7 +177,9 @@ void CheckSalary(std::string_view text) {
         FUZZ_CHECK(first != std::string_view::npos, "an amount needs a digit");
         std::string digits;
         for (std::size_t i = first; i < text.size() && (text[i] == '.' || (text[i] >= '0' && text[i] <= '9')); ++i) {
-            if (text[i] != '.' && digits.size() < 255) digits += text[i];
+            if (text[i] != '.' && digits.size() < 255) {
+                digits += text[i];
+            }
         }
         FUZZ_CHECK(millions == Clamp32(std::strtoll(digits.c_str(), nullptr, 10)) / 1000000.0,
                    "an amount is its digits, full stops passed over, in millions");

@@ -21,8 +21,12 @@ std::string GadgetUpdateQuery(const GadgetRecord& record, LocalDayAndHour now) {
     query.AddInteger(record.forecast2_value);
     query.AddInteger(record.race_forecast_average);
     query.AddInteger(record.driver_id);
-    for (const std::int32_t skill : record.driver_skills) query.AddInteger(skill);
-    for (const std::int32_t value : record.car_values) query.AddInteger(value);
+    for (const std::int32_t skill : record.driver_skills) {
+        query.AddInteger(skill);
+    }
+    for (const std::int32_t value : record.car_values) {
+        query.AddInteger(value);
+    }
     query.AddReal(record.car_parts_level_average, 1);
     query.AddInteger(record.car_parts_wear_average);
     for (const CarPart& part : record.car_parts) {
@@ -30,9 +34,15 @@ std::string GadgetUpdateQuery(const GadgetRecord& record, LocalDayAndHour now) {
         query.AddInteger(part.wear);
     }
     query.AddInteger(record.technical_director_id);
-    for (const std::int32_t skill : record.technical_director_skills) query.AddInteger(skill);
-    for (const std::int32_t value : record.staff_values) query.AddInteger(value);
-    for (const std::int32_t level : record.facility_levels) query.AddInteger(level);
+    for (const std::int32_t skill : record.technical_director_skills) {
+        query.AddInteger(skill);
+    }
+    for (const std::int32_t value : record.staff_values) {
+        query.AddInteger(value);
+    }
+    for (const std::int32_t level : record.facility_levels) {
+        query.AddInteger(level);
+    }
     query.AddReal(record.first_salary, 3);
     query.AddReal(record.second_salary, 3);
     return query.Text();

@@ -19,8 +19,12 @@ constexpr PhraseOutcome kPhrases[] = {
 };
 
 std::string_view MessageFor(Outcome outcome) {
-    if (outcome == kSuccess) return "Gadgets update completed.";
-    if (outcome == kNoConnection) return "Unable to establish a connection. Check your internet connection.";
+    if (outcome == kSuccess) {
+        return "Gadgets update completed.";
+    }
+    if (outcome == kNoConnection) {
+        return "Unable to establish a connection. Check your internet connection.";
+    }
     if (outcome == kOutdatedClient) {
         return "You are using an outdated version. Download the latest version of Velmo Analyzer.";
     }
@@ -28,8 +32,12 @@ std::string_view MessageFor(Outcome outcome) {
         return "Passwords do not match. If you have changed your Velmo password, click on the 'Signup' button to "
                "update your password.";
     }
-    if (outcome == kBadData) return "Invalid request format.";
-    if (outcome == kRaceAlreadyStored) return "The race already exists in database.";
+    if (outcome == kBadData) {
+        return "Invalid request format.";
+    }
+    if (outcome == kRaceAlreadyStored) {
+        return "The race already exists in database.";
+    }
     return "An error occurred.";
 }
 
@@ -38,8 +46,7 @@ std::string_view MessageFor(Outcome outcome) {
 Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service) {
     const Outcome outcome =
         record ? ExchangeForOutcome(
-                     service, "gadgetsupdate.php",
-                     [&] { return GadgetUpdateQuery(*record, CurrentLocalDayAndHour()); },
+                     service, "gadgetsupdate.php", [&] { return GadgetUpdateQuery(*record, CurrentLocalDayAndHour()); },
                      service.limits.value_or(kGadgetUpdateLimits), ReplyOutcomes{kNoConnection, kOtherReply, kPhrases})
                : kOtherReply;
     result.Write(MessageFor(outcome));

@@ -32,7 +32,9 @@ void Query::AddReal(double value, int decimals) {
     std::array<char, 512> digits;
     const auto [end, error] =
         std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, decimals);
-    if (error != std::errc()) throw std::length_error("real number too long for the query");
+    if (error != std::errc()) {
+        throw std::length_error("real number too long for the query");
+    }
     text_.append(digits.data(), end);
 }
 

@@ -10,7 +10,9 @@ namespace {
 Outcome OutcomeOfReply(std::string_view reply, const ReplyOutcomes& outcomes) {
     Outcome outcome = outcomes.no_phrase;
     for (const PhraseOutcome& known : outcomes.phrases) {
-        if (reply.find(known.phrase) != std::string_view::npos) outcome = known.outcome;
+        if (reply.find(known.phrase) != std::string_view::npos) {
+            outcome = known.outcome;
+        }
     }
     return outcome;
 }

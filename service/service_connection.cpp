@@ -20,10 +20,14 @@ constexpr net::Ipv4Address kBroadcastAddress = 0xFFFFFFFF;
 // since it can never be reached anyway.
 std::optional<std::size_t> AnnouncedContentLength(std::string_view text, std::size_t stored) {
     const std::size_t marker = text.find(kLengthMarker);
-    if (marker == std::string_view::npos) return std::nullopt;
+    if (marker == std::string_view::npos) {
+        return std::nullopt;
+    }
     const std::size_t first = text.find_first_of(kDigits, marker + kLengthMarker.size());
     const std::size_t end = std::min(text.find_first_not_of(kDigits, first), text.size());
-    if (first == std::string_view::npos || end == stored) return std::nullopt;
+    if (first == std::string_view::npos || end == stored) {
+        return std::nullopt;
+    }
     std::size_t length = 0;
     for (std::size_t i = first; i < end; ++i) {
         length = std::min(length * 10 + static_cast<std::size_t>(text[i] - '0'), kReplyBufferSize);
@@ -35,11 +39,15 @@ std::optional<std::size_t> AnnouncedContentLength(std::string_view text, std::si
 // line counts with two end bytes, the first empty line adds two more.
 // Nothing while the header end has not arrived.
 std::optional<std::size_t> HeaderLength(std::string_view text) {
-    if (text.find(kHeaderEndMarker) == std::string_view::npos) return std::nullopt;
+    if (text.find(kHeaderEndMarker) == std::string_view::npos) {
+        return std::nullopt;
+    }
     std::size_t offset = 0;
     while (offset < text.size()) {
         const std::size_t line_end = std::min(text.find_first_of("\r\n", offset), text.size());
-        if (line_end == offset) return offset + 2;
+        if (line_end == offset) {
+            return offset + 2;
+        }
         offset = line_end + 2;
     }
     return offset;
@@ -52,11 +60,17 @@ ServiceConnection::~ServiceConnection() { Close(); }
 bool ServiceConnection::Open(const std::string& host, int port, std::chrono::milliseconds time_limit) {
     Close();
     const net::SocketHandle socket = net::CreateStreamSocket();
-    if (socket == net::kInvalidSocket) return false;
+    if (socket == net::kInvalidSocket) {
+        return false;
+    }
     socket_.store(socket);
     std::optional<net::Ipv4Address> address = net::ParseDottedIpv4(host);
-    if (!address) address = net::ResolveIpv4(host);
-    if (!address || *address == kAnyAddress || *address == kBroadcastAddress) return false;
+    if (!address) {
+        address = net::ResolveIpv4(host);
+    }
+    if (!address || *address == kAnyAddress || *address == kBroadcastAddress) {
+        return false;
+    }
     return net::ConnectWithin(socket, *address, port, time_limit);
 }
 
@@ -75,11 +89,19 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
     bool full = false;
     for (;;) {
         const std::ptrdiff_t read = net::ReceiveWithin(socket_.load(), chunk.data(), chunk.size(), time_limit);
-        if (read <= 0) break;
+        if (read <= 0) {
+            break;
+        }
         full = full || reply.size() + static_cast<std::size_t>(read) >= kReplyBufferSize;
-        if (!full) reply.append(chunk.data(), read);
-        if (!content_length) content_length = AnnouncedContentLength(ReplyText(reply), reply.size());
-        if (!header_length) header_length = HeaderLength(ReplyText(reply));
+        if (!full) {
+            reply.append(chunk.data(), read);
+        }
+        if (!content_length) {
+            content_length = AnnouncedContentLength(ReplyText(reply), reply.size());
+        }
+        if (!header_length) {
+            header_length = HeaderLength(ReplyText(reply));
+        }
         if (content_length.value_or(0) != 0 && header_length.value_or(0) != 0 &&
             reply.size() == *header_length + *content_length) {
             break;

@@ -30,8 +30,12 @@ std::string SignUpQuery(const SignUpRecord& record) {
 }
 
 std::string_view MessageFor(Outcome outcome) {
-    if (outcome == kNoConnection) return "Unable to establish a connection. Check your internet connection.";
-    if (outcome == kInvalidVersion) return "An error occurred while communicating with the server.";
+    if (outcome == kNoConnection) {
+        return "Unable to establish a connection. Check your internet connection.";
+    }
+    if (outcome == kInvalidVersion) {
+        return "An error occurred while communicating with the server.";
+    }
     if (outcome == kAccountCreated) {
         return "Your account has been created and a verification email has been sent to the email address linked "
                "to your Velmo account. Click on the confirmation link in that email to activate your account.";
@@ -41,7 +45,9 @@ std::string_view MessageFor(Outcome outcome) {
                "email has been sent to the email address linked to your Velmo account. Click on the confirmation "
                "link in that email to change your password.";
     }
-    if (outcome == kAlreadyActivated) return "You have already created and activated your account.";
+    if (outcome == kAlreadyActivated) {
+        return "You have already created and activated your account.";
+    }
     return "An error occurred.";
 }
 

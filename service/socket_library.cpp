@@ -7,7 +7,9 @@
 namespace velmo {
 
 SocketLibrary::SocketLibrary() {
-    if (!net::StartSocketLibrary()) throw std::runtime_error("the socket library could not be started");
+    if (!net::StartSocketLibrary()) {
+        throw std::runtime_error("the socket library could not be started");
+    }
 }
 
 SocketLibrary::~SocketLibrary() { net::StopSocketLibrary(); }

@@ -29,7 +29,9 @@ int WaitFor(SocketHandle socket, short events, std::chrono::milliseconds limit) 
 
 bool SetBlocking(SocketHandle socket, bool blocking) {
     const int flags = fcntl(Native(socket), F_GETFL);
-    if (flags < 0) return false;
+    if (flags < 0) {
+        return false;
+    }
     return fcntl(Native(socket), F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
@@ -46,7 +48,9 @@ SocketHandle CreateStreamSocket() {
 
 std::optional<Ipv4Address> ParseDottedIpv4(const std::string& host) {
     const in_addr_t address = inet_addr(host.c_str());
-    if (address == INADDR_NONE) return std::nullopt;
+    if (address == INADDR_NONE) {
+        return std::nullopt;
+    }
     return static_cast<Ipv4Address>(address);
 }
 
@@ -55,7 +59,9 @@ std::optional<Ipv4Address> ResolveIpv4(const std::string& host) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
     const Ipv4Address address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
     freeaddrinfo(found);
     return address;
@@ -66,7 +72,9 @@ bool ConnectWithin(SocketHandle socket, Ipv4Address address, int port, std::chro
     target.sin_family = AF_INET;
     target.sin_port = htons(static_cast<std::uint16_t>(port));
     target.sin_addr.s_addr = address;
-    if (!SetBlocking(socket, false)) return false;
+    if (!SetBlocking(socket, false)) {
+        return false;
+    }
     if (connect(Native(socket), reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 &&
         errno != EINPROGRESS) {
         return false;
@@ -83,14 +91,18 @@ bool ConnectWithin(SocketHandle socket, Ipv4Address address, int port, std::chro
 
 std::ptrdiff_t SendWithin(SocketHandle socket, std::string_view bytes, std::chrono::milliseconds limit) {
     const int ready = WaitFor(socket, POLLOUT, limit);
-    if (ready <= 0) return ready == 0 ? 0 : -1;
+    if (ready <= 0) {
+        return ready == 0 ? 0 : -1;
+    }
     // A service that has gone must not end the program with SIGPIPE.
     return send(Native(socket), bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
 std::ptrdiff_t ReceiveWithin(SocketHandle socket, char* chunk, std::size_t size, std::chrono::milliseconds limit) {
     const int ready = WaitFor(socket, POLLIN, limit);
-    if (ready <= 0) return ready == 0 ? 0 : -1;
+    if (ready <= 0) {
+        return ready == 0 ? 0 : -1;
+    }
     return recv(Native(socket), chunk, size, 0);
 }
 
@@ -98,12 +110,16 @@ bool ShutdownAndWait(SocketHandle socket, std::chrono::milliseconds wait) {
     // Shutting down the reading side here would make poll report the socket
     // readable at once; only the writing side is shut so that the wait sees
     // the peer's close. The socket is closed right after anyway.
-    if (shutdown(Native(socket), SHUT_WR) != 0) return false;
+    if (shutdown(Native(socket), SHUT_WR) != 0) {
+        return false;
+    }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     char discarded[512];
     for (auto left = wait; left.count() > 0;
          left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())) {
-        if (WaitFor(socket, POLLIN, left) <= 0 || recv(Native(socket), discarded, sizeof discarded, 0) <= 0) break;
+        if (WaitFor(socket, POLLIN, left) <= 0 || recv(Native(socket), discarded, sizeof discarded, 0) <= 0) {
+            break;
+        }
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #include "service/socket.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cstring>
 
@@ -32,7 +32,9 @@ class ScopedEvent {
 public:
     ScopedEvent() : handle_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
     ~ScopedEvent() {
-        if (handle_ != nullptr) CloseHandle(handle_);
+        if (handle_ != nullptr) {
+            CloseHandle(handle_);
+        }
     }
     ScopedEvent(const ScopedEvent&) = delete;
     ScopedEvent& operator=(const ScopedEvent&) = delete;
@@ -59,13 +61,17 @@ SocketHandle CreateStreamSocket() {
 
 std::optional<Ipv4Address> ParseDottedIpv4(const std::string& host) {
     const unsigned long address = inet_addr(host.c_str());
-    if (address == INADDR_NONE) return std::nullopt;
+    if (address == INADDR_NONE) {
+        return std::nullopt;
+    }
     return static_cast<Ipv4Address>(address);
 }
 
 std::optional<Ipv4Address> ResolveIpv4(const std::string& host) {
     const hostent* entry = gethostbyname(host.c_str());
-    if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_addr_list[0] == nullptr) return std::nullopt;
+    if (entry == nullptr || entry->h_addrtype != AF_INET || entry->h_addr_list[0] == nullptr) {
+        return std::nullopt;
+    }
     in_addr address;
     std::memcpy(&address, entry->h_addr_list[0], sizeof address);
     return static_cast<Ipv4Address>(address.s_addr);
@@ -76,7 +82,9 @@ bool ConnectWithin(SocketHandle socket, Ipv4Address address, int port, std::chro
     target.sin_family = AF_INET;
     target.sin_port = htons(static_cast<u_short>(port));
     target.sin_addr.s_addr = address;
-    if (!SetBlocking(socket, false)) return false;
+    if (!SetBlocking(socket, false)) {
+        return false;
+    }
     if (connect(Native(socket), reinterpret_cast<const sockaddr*>(&target), sizeof target) == SOCKET_ERROR &&
         WSAGetLastError() != WSAEWOULDBLOCK) {
         return false;
@@ -96,22 +104,30 @@ bool ConnectWithin(SocketHandle socket, Ipv4Address address, int port, std::chro
 
 std::ptrdiff_t SendWithin(SocketHandle socket, std::string_view bytes, std::chrono::milliseconds limit) {
     const int ready = WaitFor(socket, true, limit);
-    if (ready <= 0) return ready == 0 ? 0 : -1;
+    if (ready <= 0) {
+        return ready == 0 ? 0 : -1;
+    }
     return send(Native(socket), bytes.data(), static_cast<int>(bytes.size()), 0);
 }
 
 std::ptrdiff_t ReceiveWithin(SocketHandle socket, char* chunk, std::size_t size, std::chrono::milliseconds limit) {
     const int ready = WaitFor(socket, false, limit);
-    if (ready <= 0) return ready == 0 ? 0 : -1;
+    if (ready <= 0) {
+        return ready == 0 ? 0 : -1;
+    }
     return recv(Native(socket), chunk, static_cast<int>(size), 0);
 }
 
 bool ShutdownAndWait(SocketHandle socket, std::chrono::milliseconds wait) {
     ScopedEvent closed;
-    if (closed.get() == nullptr) return false;
+    if (closed.get() == nullptr) {
+        return false;
+    }
     WSAEventSelect(Native(socket), closed.get(), FD_CLOSE);
     const bool shut_down = shutdown(Native(socket), SD_BOTH) == 0;
-    if (shut_down) WaitForSingleObject(closed.get(), static_cast<DWORD>(wait.count()));
+    if (shut_down) {
+        WaitForSingleObject(closed.get(), static_cast<DWORD>(wait.count()));
+    }
     return shut_down;
 }
 

@@ -16,7 +16,9 @@ picojson::value ToJson(const std::string& text) { return picojson::value(text); 
 picojson::value ToJson(const std::vector<std::string>& texts) {
     picojson::array items;
     items.reserve(texts.size());
-    for (const std::string& text : texts) items.push_back(ToJson(text));
+    for (const std::string& text : texts) {
+        items.push_back(ToJson(text));
+    }
     return picojson::value(std::move(items));
 }
 

@@ -19,7 +19,9 @@ auto FromJson(const picojson::value& value, Convert convert) {
     const picojson::array& items = ArrayFromJson(value);
     std::vector<decltype(convert(items.front()))> result;
     result.reserve(items.size());
-    for (const picojson::value& item : items) result.push_back(convert(item));
+    for (const picojson::value& item : items) {
+        result.push_back(convert(item));
+    }
     return result;
 }
 

@@ -145,12 +145,11 @@ TEST_F(CueEditTest, TheFrameHasThreeStepsAndLightCorners) {
         int y;
         COLORREF colour;
     };
-    for (const Pixel p : {Pixel{0, 0, RGB(244, 244, 244)}, Pixel{159, 0, RGB(244, 244, 244)},
-                          Pixel{0, 32, RGB(244, 244, 244)}, Pixel{159, 32, RGB(244, 244, 244)},
-                          Pixel{80, 0, RGB(220, 220, 220)}, Pixel{0, 16, RGB(220, 220, 220)},
-                          Pixel{1, 1, RGB(233, 233, 233)}, Pixel{158, 31, RGB(233, 233, 233)},
-                          Pixel{2, 2, RGB(239, 239, 239)}, Pixel{157, 16, RGB(239, 239, 239)},
-                          Pixel{3, 3, RGB(243, 243, 243)}}) {
+    for (const Pixel p :
+         {Pixel{0, 0, RGB(244, 244, 244)}, Pixel{159, 0, RGB(244, 244, 244)}, Pixel{0, 32, RGB(244, 244, 244)},
+          Pixel{159, 32, RGB(244, 244, 244)}, Pixel{80, 0, RGB(220, 220, 220)}, Pixel{0, 16, RGB(220, 220, 220)},
+          Pixel{1, 1, RGB(233, 233, 233)}, Pixel{158, 31, RGB(233, 233, 233)}, Pixel{2, 2, RGB(239, 239, 239)},
+          Pixel{157, 16, RGB(239, 239, 239)}, Pixel{3, 3, RGB(243, 243, 243)}}) {
         EXPECT_EQ(shown.At(p.x, p.y), p.colour) << p.x << "," << p.y;
     }
 }

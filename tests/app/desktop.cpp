@@ -68,8 +68,12 @@ bool PumpUntilWithQuit(const std::function<bool(bool quit)>& done, milliseconds 
     bool quit = false;
     for (;;) {
         quit = PumpQueued() || quit;
-        if (done(quit)) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (done(quit)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }
@@ -134,7 +138,9 @@ HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout) {
 bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
         std::this_thread::sleep_for(milliseconds(10));
     }
     return true;
@@ -187,7 +193,8 @@ void PrepareDesktop() {
         HKEY x11_settings = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                             &x11_settings, nullptr) == ERROR_SUCCESS) {
-            RegSetValueExW(x11_settings, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"), 2 * sizeof(wchar_t));
+            RegSetValueExW(x11_settings, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"N"),
+                           2 * sizeof(wchar_t));
             RegCloseKey(x11_settings);
         }
         WNDCLASSEXW parent{};

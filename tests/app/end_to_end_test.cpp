@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -105,7 +105,9 @@ protected:
 
     void TearDown() override {
         for (ScopedHandle& process : started_) {
-            if (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) TerminateProcess(process.Get(), 1);
+            if (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process.Get(), 1);
+            }
         }
         started_.clear();
         WaitUntil([] { return DriverProcesses() == 0; });
@@ -135,7 +137,9 @@ protected:
     }
 
     static DWORD ExitCodeAfter(HANDLE process, milliseconds timeout) {
-        if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return STILL_ACTIVE;
+        if (WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+            return STILL_ACTIVE;
+        }
         DWORD code = STILL_ACTIVE;
         GetExitCodeProcess(process, &code);
         return code;
@@ -196,7 +200,8 @@ TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
     const std::size_t paragraph = shown.find(L"\n \n");
     ASSERT_EQ(paragraph, std::wstring(L"Google Chrome is required.").size());
     std::replace(shown.begin() + paragraph + 3, shown.end(), L'\n', L' ');
-    EXPECT_EQ(shown, L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.");
+    EXPECT_EQ(shown,
+              L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.");
     EXPECT_EQ(DriverProcesses(), 0);
     PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
     EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);

@@ -32,7 +32,9 @@ protected:
         return button_;
     }
 
-    LRESULT Set(UINT property, LPARAM value) { return SendMessageW(button_, property, PropertyWord(true, false), value); }
+    LRESULT Set(UINT property, LPARAM value) {
+        return SendMessageW(button_, property, PropertyWord(true, false), value);
+    }
     LRESULT Get(UINT property) { return SendMessageW(button_, property, 0, 0); }
 
     void MoveTo(int x, int y) {
@@ -43,14 +45,18 @@ protected:
     std::vector<ParentEvent> Clicks() const {
         std::vector<ParentEvent> clicks;
         for (const ParentEvent& event : parent_->Events()) {
-            if (event.message == WM_COMMAND) clicks.push_back(event);
+            if (event.message == WM_COMMAND) {
+                clicks.push_back(event);
+            }
         }
         return clicks;
     }
 
     int Notices(int code) const {
         int count = 0;
-        for (const ParentEvent& event : parent_->Events()) count += event.message == WM_NOTIFY && event.code == code;
+        for (const ParentEvent& event : parent_->Events()) {
+            count += event.message == WM_NOTIFY && event.code == code;
+        }
         return count;
     }
 
@@ -105,7 +111,8 @@ TEST_F(ImageButtonTest, TheRedrawFlagAloneInvalidatesTheControl) {
     for (const RedrawCase c : {RedrawCase{true, false}, RedrawCase{true, true}, RedrawCase{false, true}}) {
         ValidateRect(button_, nullptr);
         SendMessageW(button_, app::kButtonValue, PropertyWord(c.set, c.redraw), 3);
-        EXPECT_EQ(GetUpdateRect(button_, nullptr, FALSE) != FALSE, c.redraw) << "set " << c.set << " redraw " << c.redraw;
+        EXPECT_EQ(GetUpdateRect(button_, nullptr, FALSE) != FALSE, c.redraw)
+            << "set " << c.set << " redraw " << c.redraw;
     }
 }
 
@@ -132,7 +139,8 @@ TEST_F(ImageButtonTest, AReleaseOverTheControlReportsOneClickAfterTheLeaveNotice
     EXPECT_EQ(Clicks()[0].id, kButtonId);
     EXPECT_EQ(Clicks()[0].code, 0);
     const auto& events = parent_->Events();
-    const auto click = std::find_if(events.begin(), events.end(), [](const ParentEvent& e) { return e.message == WM_COMMAND; });
+    const auto click =
+        std::find_if(events.begin(), events.end(), [](const ParentEvent& e) { return e.message == WM_COMMAND; });
     EXPECT_TRUE(std::any_of(events.begin(), click, [](const ParentEvent& e) {
         return e.message == WM_NOTIFY && e.code == app::kButtonLeaveNotice;
     }));
@@ -202,12 +210,9 @@ struct KindCase {
 
 TEST_F(ImageButtonTest, EachKindChangesItsStateOnClick) {
     const KindCase cases[] = {
-        {"push", app::kPushButton, 1, 2, 0, 1},
-        {"toggle", app::kToggleButton, 1, 1, 1, 1},
-        {"toggle twice", app::kToggleButton, 1, 2, 0, 1},
-        {"toggle not allowed", app::kToggleButton, 0, 1, 0, 1},
-        {"cycle", app::kCycleButton, 1, 2, 0, 3},
-        {"cycle wraps", app::kCycleButton, 1, 3, 0, 1},
+        {"push", app::kPushButton, 1, 2, 0, 1},           {"toggle", app::kToggleButton, 1, 1, 1, 1},
+        {"toggle twice", app::kToggleButton, 1, 2, 0, 1}, {"toggle not allowed", app::kToggleButton, 0, 1, 0, 1},
+        {"cycle", app::kCycleButton, 1, 2, 0, 3},         {"cycle wraps", app::kCycleButton, 1, 3, 0, 1},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +308,9 @@ TEST_F(ImageButtonTest, EachStateShowsItsBandOfTheSkin) {
     const SkinCase cases[] = {
         {"close button", VELMO_BITMAP_CLOSE_BUTTON, app::kWholeImageSkin, 45, 20, [](int x) { return x; }},
         {"text button", VELMO_BITMAP_TEXT_BUTTON, app::kNinePieceSkin, 100, 33,
-         [](int x) { return x < 18 ? x : x >= 82 ? x - 63 : 18; }},
+         [](int x) { return x < 18    ? x
+                            : x >= 82 ? x - 63
+                                      : 18; }},
     };
     for (const SkinCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +323,9 @@ TEST_F(ImageButtonTest, EachStateShowsItsBandOfTheSkin) {
             const Image shown = CaptureClient(button_);
             for (int y = 0; y < c.height; ++y) {
                 for (int x = 0; x < c.width; ++x) {
-                    if (shown.At(x, y) != skin.At(c.source_x(x), band * c.height + y)) return false;
+                    if (shown.At(x, y) != skin.At(c.source_x(x), band * c.height + y)) {
+                        return false;
+                    }
                 }
             }
             return true;

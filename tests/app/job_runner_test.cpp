@@ -32,9 +32,13 @@ bool ShowsRingFrame(const Image& client, const Image& ring) {
     for (int frame = 0; frame < 8; ++frame) {
         bool same = true;
         for (int y = 0; y < 48 && same; ++y) {
-            for (int x = 0; x < 48 && same; ++x) same = client.At(86 + x, 56 + y) == ring.At(48 * frame + x, y);
+            for (int x = 0; x < 48 && same; ++x) {
+                same = client.At(86 + x, 56 + y) == ring.At(48 * frame + x, y);
+            }
         }
-        if (same) return true;
+        if (same) {
+            return true;
+        }
     }
     return false;
 }
@@ -53,16 +57,22 @@ protected:
                 // The owner is disabled just after the wait window shows.
                 seen.owner_disabled = WaitUntil([&] { return !IsWindowEnabled(window_); }, milliseconds(1000));
             }
-            if (wait && poke_wait_window) Poke(wait, seen, screenshot);
+            if (wait && poke_wait_window) {
+                Poke(wait, seen, screenshot);
+            }
             HWND message = WaitForWindow(kMessageWindowClass, milliseconds(job_result_.empty() ? 800 : 5000));
-            if (!message) return;
+            if (!message) {
+                return;
+            }
             seen.message = TextOf(message);
             if (screenshot) {
                 Sleep(100);
                 SavePng(CaptureScreen(WindowRect(window_)), std::string("screenshots/") + screenshot + "_result.png");
             }
             ClickAt(ScreenPoint(GetDlgItem(message, kOkId), 45, 16));
-            if (!WaitUntil([&] { return !IsWindow(message); })) PostMessageW(message, WM_CLOSE, 0, 0);
+            if (!WaitUntil([&] { return !IsWindow(message); })) {
+                PostMessageW(message, WM_CLOSE, 0, 0);
+            }
         });
         SendMessageW(window_, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(Control(command)));
         helper.join();
@@ -76,7 +86,9 @@ protected:
         const Image first = CaptureScreen(WindowRect(wait));
         Sleep(150);
         seen.ring_turns = CaptureScreen(WindowRect(wait)).pixels != first.pixels;
-        if (screenshot) SavePng(CaptureScreen(WindowRect(window_)), std::string("screenshots/") + screenshot + ".png");
+        if (screenshot) {
+            SavePng(CaptureScreen(WindowRect(window_)), std::string("screenshots/") + screenshot + ".png");
+        }
         ClickAt(ScreenPoint(wait, 110, 80));
         Sleep(100);
         seen.survived_click = IsWindow(wait) && !IsWindowEnabled(window_);

@@ -30,7 +30,9 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
-    if (window_ && IsWindow(window_)) DestroyWindow(window_);
+    if (window_ && IsWindow(window_)) {
+        DestroyWindow(window_);
+    }
     // The window's quit message must not end a later test's modal loop.
     PumpFor(milliseconds(20));
     DeleteCredentialsKey();

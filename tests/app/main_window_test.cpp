@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <thread>
 
@@ -29,7 +29,9 @@ struct StoredValue {
 StoredValue ReadStored(const wchar_t* name) {
     StoredValue value;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kCredentialsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kCredentialsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return value;
+    }
     DWORD size = 0;
     if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
         value.bytes.resize(size);
@@ -41,8 +43,9 @@ StoredValue ReadStored(const wchar_t* name) {
 
 void Store(const wchar_t* name, DWORD type, const void* data, std::size_t size) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kCredentialsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, kCredentialsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
     RegCloseKey(key);
 }
@@ -62,17 +65,23 @@ void StoreProtected(const std::wstring& password) {
 
 // The stored "P" as text, whichever form it has; never printed by the tests.
 std::wstring StoredPassword(const StoredValue& value) {
-    if (value.type != REG_BINARY) return {};
+    if (value.type != REG_BINARY) {
+        return {};
+    }
     DATA_BLOB input{static_cast<DWORD>(value.bytes.size()), const_cast<BYTE*>(value.bytes.data())};
     DATA_BLOB output{};
-    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)) return {};
+    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)) {
+        return {};
+    }
     std::wstring text(reinterpret_cast<const wchar_t*>(output.pbData), output.cbData / sizeof(wchar_t));
     LocalFree(output.pbData);
     return text;
 }
 
 std::wstring StoredText(const StoredValue& value) {
-    if (value.type != REG_SZ || value.bytes.size() < sizeof(wchar_t)) return {};
+    if (value.type != REG_SZ || value.bytes.size() < sizeof(wchar_t)) {
+        return {};
+    }
     return std::wstring(reinterpret_cast<const wchar_t*>(value.bytes.data()));
 }
 
@@ -128,7 +137,8 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
         EXPECT_EQ(SendMessageW(Control(id), kButtonSkin, 0, 0), VELMO_BITMAP_TEXT_BUTTON) << id;
         EXPECT_EQ(SendMessageW(Control(id), kButtonInset, 0, 0), 2) << id;
     }
-    for (const auto& [id, cue] : {std::pair{kUserNameId, L"Velmo Username"}, std::pair{kPasswordId, L"Velmo Password"}}) {
+    for (const auto& [id, cue] :
+         {std::pair{kUserNameId, L"Velmo Username"}, std::pair{kPasswordId, L"Velmo Password"}}) {
         EXPECT_EQ(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0), 50);
         std::array<wchar_t, 64> shown{};
         SendMessageW(Control(id), kEditCueText, MAKEWPARAM(0, 64), reinterpret_cast<LPARAM>(shown.data()));
@@ -140,7 +150,8 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
 
 TEST_F(MainWindowTest, TheServiceButtonsOpenTheirPagesInTheBrowser) {
     Open();
-    const std::wstring host = L"https://" + std::wstring(build::kServiceHost, build::kServiceHost + strlen(build::kServiceHost));
+    const std::wstring host =
+        L"https://" + std::wstring(build::kServiceHost, build::kServiceHost + strlen(build::kServiceHost));
     const std::pair<int, const wchar_t*> pages[] = {
         {kLoginId, L"/login.php"}, {kHelpId, L"/updates.php"}, {kGadgetsId, L"/gadgets.php"}};
     for (const auto& [id, path] : pages) {
@@ -172,7 +183,9 @@ TEST_F(MainWindowTest, PreRaceAndPostRaceOnlySayTheyAreNotAvailable) {
         std::wstring shown;
         std::thread helper([&] {
             HWND message = WaitForWindow(kMessageWindowClass);
-            if (!message) return;
+            if (!message) {
+                return;
+            }
             shown = TextOf(message);
             PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
         });
@@ -297,11 +310,15 @@ TEST_F(MainWindowTest, TheWindowPaintsItsFrameLogoAndTitle) {
     EXPECT_EQ(shown.At(150, 434), frame.At(5, 45)) << "bottom edge";
     EXPECT_EQ(shown.At(20, 140), RGB(255, 255, 255)) << "body";
     for (int y = 0; y < 64; y += 7) {
-        for (int x = 0; x < 64; x += 7) EXPECT_EQ(shown.At(118 + x, 50 + y), logo.At(x, y)) << x << "," << y;
+        for (int x = 0; x < 64; x += 7) {
+            EXPECT_EQ(shown.At(118 + x, 50 + y), logo.At(x, y)) << x << "," << y;
+        }
     }
     bool title = false;
     for (int x = 60; x < 240 && !title; ++x) {
-        for (int y = 130; y < 148 && !title; ++y) title = shown.At(x, y) == RGB(70, 70, 72);
+        for (int y = 130; y < 148 && !title; ++y) {
+            title = shown.At(x, y) == RGB(70, 70, 72);
+        }
     }
     EXPECT_TRUE(title);
 }

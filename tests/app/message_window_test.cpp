@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <windowsx.h>
+#include <thread>
 
 #include "app/fonts.h"
 #include "app/message_loop.h"
@@ -48,7 +48,9 @@ struct MessageSeen {
 MessageSeen Look(HWND window, HWND owner) {
     MessageSeen seen;
     seen.appeared = window != nullptr;
-    if (!window) return seen;
+    if (!window) {
+        return seen;
+    }
     seen.window = WindowRect(window);
     seen.text = TextOf(window);
     seen.owner_enabled = owner == nullptr || IsWindowEnabled(owner);
@@ -69,14 +71,20 @@ int ShowAndDismiss(HWND owner, const std::wstring& text, MessageSeen& seen, Dism
     std::thread helper([&] {
         HWND window = WaitForWindow(kMessageWindowClass);
         seen = Look(window, owner);
-        if (!window) return;
-        if (screenshot) SavePng(seen.client, std::string("screenshots/") + screenshot + ".png");
+        if (!window) {
+            return;
+        }
+        if (screenshot) {
+            SavePng(seen.client, std::string("screenshots/") + screenshot + ".png");
+        }
         if (dismissal == Dismissal::kAltF4) {
             PressAltF4();
         } else {
             ClickAt(ScreenPoint(GetDlgItem(window, app::kOkId), 45, 16));
         }
-        if (!WaitUntil([&] { return !IsWindow(window); })) PostMessageW(window, WM_CLOSE, 0, 0);
+        if (!WaitUntil([&] { return !IsWindow(window); })) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
     });
     const int result = app::ShowMessage(owner, text.c_str());
     helper.join();
@@ -96,7 +104,8 @@ protected:
 
 TEST_F(MessageWindowTest, AShortMessageIsOneLineWithOneCentredOkButton) {
     MessageSeen seen;
-    const int result = ShowAndDismiss(owner_->Get(), L"An error occurred.", seen, Dismissal::kOkButton, "message_window");
+    const int result =
+        ShowAndDismiss(owner_->Get(), L"An error occurred.", seen, Dismissal::kOkButton, "message_window");
     ASSERT_TRUE(seen.appeared);
     EXPECT_EQ(result, app::kMessageOk);
     const SIZE text = Measured(L"An error occurred.");
@@ -173,8 +182,12 @@ std::vector<std::pair<int, int>> TextBands(const Image& image) {
     std::vector<std::pair<int, int>> bands;
     for (int y = 43; y < image.height - 60; ++y) {
         bool text = false;
-        for (int x = 31; x < image.width - 31 && !text; ++x) text = image.At(x, y) != RGB(255, 255, 255);
-        if (!text) continue;
+        for (int x = 31; x < image.width - 31 && !text; ++x) {
+            text = image.At(x, y) != RGB(255, 255, 255);
+        }
+        if (!text) {
+            continue;
+        }
         if (!bands.empty() && bands.back().second == y - 1) {
             bands.back().second = y;
         } else {
@@ -216,7 +229,9 @@ struct ButtonSetCase {
 TEST_F(MessageWindowTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
     const ButtonSetCase cases[] = {
         {app::kYesNoButtons, 226, {{L"Yes", app::kYesId}, {L"No", app::kNoId}}, {226 / 2 - 91, 226 / 2 + 1}},
-        {app::kYesNoCancelButtons, 319, {{L"Yes", app::kYesId}, {L"No", app::kNoId}, {L"Cancel", app::kCancelId}},
+        {app::kYesNoCancelButtons,
+         319,
+         {{L"Yes", app::kYesId}, {L"No", app::kNoId}, {L"Cancel", app::kCancelId}},
          {319 / 2 - 137, 319 / 2 - 45, 319 / 2 + 47}},
     };
     for (const ButtonSetCase& c : cases) {

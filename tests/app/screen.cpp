@@ -33,13 +33,17 @@ std::uint32_t Crc32(const std::string& data) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (const unsigned char byte : data) {
         crc ^= byte;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
     }
     return ~crc;
 }
 
 void PutBigEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((value >> shift) & 0xFF);
+    }
 }
 
 void PutChunk(std::string& out, const char* type, const std::string& data) {
@@ -67,7 +71,9 @@ std::string StoredZlib(const std::string& raw) {
         out += static_cast<char>(~length & 0xFF);
         out += static_cast<char>((~length >> 8) & 0xFF);
         out += raw.substr(at, length);
-        if (last) break;
+        if (last) {
+            break;
+        }
     }
     PutBigEndian(out, (b << 16) | a);
     return out;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <array>
 #include <filesystem>
@@ -128,7 +128,9 @@ bool DriverRunning() {
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        if (_wcsicmp(entry.szExeFile, L"driver.exe") == 0) return true;
+        if (_wcsicmp(entry.szExeFile, L"driver.exe") == 0) {
+            return true;
+        }
     }
     return false;
 }

@@ -75,7 +75,9 @@ Run RunJob(const velmo::test::FakeAnalyzerService& service) {
     };
     Clock::time_point upload_start;
     settings.progress = [&upload_start](const velmo::StepProgress& step) {
-        if (step.number == step.total) upload_start = Clock::now();
+        if (step.number == step.total) {
+            upload_start = Clock::now();
+        }
     };
 
     velmo::ResultText result;
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
     // pauses, the driver and the service took, so it shows what the job
     // itself adds.
     std::printf("%4s %9s %12s %13s %9s %13s %8s %7s %7s %7s %7s %8s\n", "run", "wall s", "pauses s (n)",
-                "page loads (n)", "session s", "other s (n)", "upload s", "own s", "ratio", "<=1.05", "peers", "peak MiB");
+                "page loads (n)", "session s", "other s (n)", "upload s", "own s", "ratio", "<=1.05", "peers",
+                "peak MiB");
     bool all_succeeded = true;
     for (int i = 1; i <= runs; ++i) {
         const Run run = RunJob(service);
@@ -121,7 +124,9 @@ int main(int argc, char** argv) {
                     run.driver.navigations, run.driver.session_start.count(), run.driver.other.count(),
                     run.driver.other_commands, run.upload.count(), own.count(), ratio, ratio <= 1.05 ? "met" : "missed",
                     run.wall / peers, PeakResidentMiB());
-        if (run.status != 0) std::printf("     the job did not complete (status %u)\n", run.status);
+        if (run.status != 0) {
+            std::printf("     the job did not complete (status %u)\n", run.status);
+        }
     }
     return all_succeeded ? 0 : 1;
 }

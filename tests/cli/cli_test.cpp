@@ -27,7 +27,7 @@ struct CliRun {
 };
 
 CliRun RunWith(const std::vector<std::string>& args, const std::string& input,
-            const JobSettings& base = ProductJobSettings()) {
+               const JobSettings& base = ProductJobSettings()) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
@@ -64,21 +64,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownJob", {"upload", "--user", "u", "--password-stdin"}, kSecret, "unknown job 'upload'"},
         UsageCase{"NoUser", {"gadgets", "--password-stdin"}, kSecret, "--user is required"},
         UsageCase{"UserWithoutValue", {"gadgets", "--password-stdin", "--user"}, kSecret, "--user needs a value"},
-        UsageCase{"LongUser", {"gadgets", "--user", std::string(51, 'u'), "--password-stdin"}, kSecret,
+        UsageCase{"LongUser",
+                  {"gadgets", "--user", std::string(51, 'u'), "--password-stdin"},
+                  kSecret,
                   "--user is longer than 50 bytes"},
         UsageCase{"NoPasswordStdin", {"gadgets", "--user", "u"}, kSecret, "--password-stdin is required"},
-        UsageCase{"PortNotANumber", {"signup", "--user", "u", "--password-stdin", "--service-port", "8o"}, kSecret,
+        UsageCase{"PortNotANumber",
+                  {"signup", "--user", "u", "--password-stdin", "--service-port", "8o"},
+                  kSecret,
                   "--service-port needs a port number"},
-        UsageCase{"PortOutOfRange", {"signup", "--user", "u", "--password-stdin", "--service-port", "65536"},
-                  kSecret, "--service-port needs a port number"},
-        UsageCase{"GameSiteWithoutScheme", {"gadgets", "--user", "u", "--password-stdin", "--game-site", "game.example"},
-                  kSecret, "--game-site needs an address"},
-        UsageCase{"DryRunSignUp", {"signup", "--user", "u", "--password-stdin", "--dry-run"}, kSecret,
+        UsageCase{"PortOutOfRange",
+                  {"signup", "--user", "u", "--password-stdin", "--service-port", "65536"},
+                  kSecret,
+                  "--service-port needs a port number"},
+        UsageCase{"GameSiteWithoutScheme",
+                  {"gadgets", "--user", "u", "--password-stdin", "--game-site", "game.example"},
+                  kSecret,
+                  "--game-site needs an address"},
+        UsageCase{"DryRunSignUp",
+                  {"signup", "--user", "u", "--password-stdin", "--dry-run"},
+                  kSecret,
                   "--dry-run is for the gadgets job only"},
-        UsageCase{"UnknownOption", {"gadgets", "--user", "u", "--password-stdin", "--password", "p"}, kSecret,
+        UsageCase{"UnknownOption",
+                  {"gadgets", "--user", "u", "--password-stdin", "--password", "p"},
+                  kSecret,
                   "unknown option '--password'"},
         UsageCase{"EmptyInput", {"gadgets", "--user", "u", "--password-stdin"}, "", "no password on standard input"},
-        UsageCase{"LongPassword", {"gadgets", "--user", "u", "--password-stdin"}, std::string(51, 'p') + "\n",
+        UsageCase{"LongPassword",
+                  {"gadgets", "--user", "u", "--password-stdin"},
+                  std::string(51, 'p') + "\n",
                   "the password is longer than 50 bytes"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
@@ -163,10 +177,10 @@ TEST_F(RunnerTest, ADryRunPrintsTheRecordByNameAndSendsNothing) {
     const CliRun run = RunWith(args, std::string(kDemoPassword) + "\r\n", test::QuickSettings());
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_TRUE(service_.Requests().empty());
-    for (const char* line : {"manager ID: 123456\n", "user name: demo.manager@velmo.test\n", "group: 12\n",
-                             "race forecast average: 13\n", "driver motivation: 100\n",
-                             "car part 11: level 5, wear 9\n", "technical director skill 9: 18\n",
-                             "second salary (millions): 0.9805\n"}) {
+    for (const char* line :
+         {"manager ID: 123456\n", "user name: demo.manager@velmo.test\n", "group: 12\n", "race forecast average: 13\n",
+          "driver motivation: 100\n", "car part 11: level 5, wear 9\n", "technical director skill 9: 18\n",
+          "second salary (millions): 0.9805\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(run.out.find("password"), std::string::npos);

@@ -28,7 +28,8 @@ std::unique_ptr<webdriver::WebDriver> OpenBrowser() {
     picojson::parse(parsed, R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu"]}})");
     webdriver::Capabilities desired = webdriver::CapabilitiesFromJson(parsed);
     webdriver::AddChromeDefaults(desired);
-    auto driver = std::make_unique<webdriver::WebDriver>(desired, webdriver::Capabilities{}, PeerAddress("chromedriver"));
+    auto driver =
+        std::make_unique<webdriver::WebDriver>(desired, webdriver::Capabilities{}, PeerAddress("chromedriver"));
     driver->SetImplicitTimeoutMs(static_cast<int>(QuickSettings().pacing.implicit_wait.count()));
     return driver;
 }

@@ -54,7 +54,9 @@ void DriverProxy::Note(DriverCommand command) {
 
 std::vector<std::string> DriverProxy::Commands() const {
     std::vector<std::string> texts;
-    for (const DriverCommand& command : TimedCommands()) texts.push_back(command.text);
+    for (const DriverCommand& command : TimedCommands()) {
+        texts.push_back(command.text);
+    }
     return texts;
 }
 

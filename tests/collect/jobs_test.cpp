@@ -75,7 +75,8 @@ protected:
     std::uint32_t RunGadgetJob(std::string_view scenario, const char* password = kDemoPassword) {
         settings_.game_site = test::ReplicaSite(scenario);
         started_ = std::time(nullptr);
-        const std::uint32_t status = GadgetJob(test::AccountRecord<GadgetRecord>(kDemoUser, password), result_, settings_);
+        const std::uint32_t status =
+            GadgetJob(test::AccountRecord<GadgetRecord>(kDemoUser, password), result_, settings_);
         finished_ = std::time(nullptr);
         return status;
     }
@@ -90,8 +91,8 @@ protected:
     // when the job built it.
     testing::AssertionResult UploadedTheCompleteTeam() {
         const std::string request = service_.LastRequest();
-        testing::AssertionResult match = test::RequestMatches(request, "gadgetsupdate.php", "127.0.0.1",
-                                                              Expected(DayAndHour(finished_)));
+        testing::AssertionResult match =
+            test::RequestMatches(request, "gadgetsupdate.php", "127.0.0.1", Expected(DayAndHour(finished_)));
         if (!match && DayAndHour(started_) != DayAndHour(finished_)) {
             match = test::RequestMatches(request, "gadgetsupdate.php", "127.0.0.1", Expected(DayAndHour(started_)));
         }

@@ -66,7 +66,8 @@ protected:
 TEST_F(PageStepTest, TheOfficePageGivesTheIdentifiersOfTheCompleteTeam) {
     Open("complete", "/home");
     EXPECT_TRUE(Run(kNextRaceMessage, [](auto& session, auto&) { CheckNextRace(session); }));
-    EXPECT_TRUE(Run(kManagerIdMessage, [](auto& session, auto& record) { record.manager_id = ReadManagerId(session); }));
+    EXPECT_TRUE(
+        Run(kManagerIdMessage, [](auto& session, auto& record) { record.manager_id = ReadManagerId(session); }));
     EXPECT_TRUE(Run(kStaffIdsMessage, ReadStaffIds));
     EXPECT_TRUE(Run(kDivisionMessage, ReadDivisionAndGroup));
     EXPECT_EQ(record_.manager_id, 123456);
@@ -84,7 +85,8 @@ TEST_F(PageStepTest, ACounterWithoutARaceNumberFailsBothAttempts) {
 
 TEST_F(PageStepTest, AnOverlongManagerIdIsCutToTenDigitsAndLimited) {
     Open("id-edges", "/home");
-    EXPECT_TRUE(Run(kManagerIdMessage, [](auto& session, auto& record) { record.manager_id = ReadManagerId(session); }));
+    EXPECT_TRUE(
+        Run(kManagerIdMessage, [](auto& session, auto& record) { record.manager_id = ReadManagerId(session); }));
     EXPECT_EQ(record_.manager_id, 2147483647);
 }
 

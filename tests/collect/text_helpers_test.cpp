@@ -39,16 +39,14 @@ TEST_P(ReadNumberTest, ConvertsTheLeadingNumberOfTheCut) {
     EXPECT_EQ(ReadNumber(c.text, c.from, c.width), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
-                         testing::Values(ReadNumberCase{"12a", 0, 3, 12}, ReadNumberCase{"abc", 0, 3, 0},
-                                         ReadNumberCase{"1000", 0, 3, 100}, ReadNumberCase{"100%", 0, 3, 100},
-                                         ReadNumberCase{"  7x", 0, 3, 7}, ReadNumberCase{" -4", 0, 3, -4},
-                                         ReadNumberCase{"+9", 0, 3, 9}, ReadNumberCase{"-", 0, 3, 0},
-                                         ReadNumberCase{"x 42", 2, 3, 42}, ReadNumberCase{"42", 5, 3, 0},
-                                         ReadNumberCase{"1234567890123", 0, 10, 1234567890},
-                                         ReadNumberCase{"9876543210123", 0, 10, 2147483647},
-                                         ReadNumberCase{"-9876543210", 0, 11, -2147483647 - 1},
-                                         ReadNumberCase{"", 0, 3, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadNumberTest,
+    testing::Values(ReadNumberCase{"12a", 0, 3, 12}, ReadNumberCase{"abc", 0, 3, 0}, ReadNumberCase{"1000", 0, 3, 100},
+                    ReadNumberCase{"100%", 0, 3, 100}, ReadNumberCase{"  7x", 0, 3, 7}, ReadNumberCase{" -4", 0, 3, -4},
+                    ReadNumberCase{"+9", 0, 3, 9}, ReadNumberCase{"-", 0, 3, 0}, ReadNumberCase{"x 42", 2, 3, 42},
+                    ReadNumberCase{"42", 5, 3, 0}, ReadNumberCase{"1234567890123", 0, 10, 1234567890},
+                    ReadNumberCase{"9876543210123", 0, 10, 2147483647},
+                    ReadNumberCase{"-9876543210", 0, 11, -2147483647 - 1}, ReadNumberCase{"", 0, 3, 0}));
 
 struct NumberAfterCase {
     const char* text;
@@ -68,15 +66,14 @@ TEST_P(FirstNumberAfterTest, ReadsTheFirstNumberAfterTheMarkerOrFails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstNumberAfterTest,
-    testing::Values(NumberAfterCase{"https://site/profile/12345", "profile", 10, 12345},
-                    NumberAfterCase{"/team/77", "profile", 10, std::nullopt},
-                    NumberAfterCase{"99/profile/", "profile", 10, std::nullopt},
-                    NumberAfterCase{"profile/x/y/42z", "profile", 10, 42},
-                    NumberAfterCase{"profile/1234567890123", "profile", 10, 1234567890},
-                    NumberAfterCase{"profile/9999999999999", "profile", 10, 2147483647},
-                    NumberAfterCase{"driver/4455", "driver/", 10, 4455}));
+INSTANTIATE_TEST_SUITE_P(Cases, FirstNumberAfterTest,
+                         testing::Values(NumberAfterCase{"https://site/profile/12345", "profile", 10, 12345},
+                                         NumberAfterCase{"/team/77", "profile", 10, std::nullopt},
+                                         NumberAfterCase{"99/profile/", "profile", 10, std::nullopt},
+                                         NumberAfterCase{"profile/x/y/42z", "profile", 10, 42},
+                                         NumberAfterCase{"profile/1234567890123", "profile", 10, 1234567890},
+                                         NumberAfterCase{"profile/9999999999999", "profile", 10, 2147483647},
+                                         NumberAfterCase{"driver/4455", "driver/", 10, 4455}));
 
 struct LettersCase {
     const char* text;
@@ -122,18 +119,17 @@ TEST_P(CopyFieldTest, StoresWhatFitsWithoutSplittingACharacter) {
     EXPECT_EQ(field[6], '#') << "wrote beyond the field";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CopyFieldTest,
-    testing::Values(CopyFieldCase{"Short", "abc", "abc"}, CopyFieldCase{"Exact", "abcde", "abcde"},
-                    CopyFieldCase{"Long", "abcdefgh", "abcde"}, CopyFieldCase{"Empty", "", ""},
-                    // "ø" is two bytes, "€" three and "𝄞" four.
-                    CopyFieldCase{"TwoByteFitsWhole", "abc\xC3\xB8x", "abc\xC3\xB8"},
-                    CopyFieldCase{"TwoByteAcrossTheLimit", "abcd\xC3\xB8", "abcd"},
-                    CopyFieldCase{"ThreeByteAcrossTheLimit", "abc\xE2\x82\xAC", "abc"},
-                    CopyFieldCase{"ThreeByteAfterTheLimit", "ab\xE2\x82\xAC!", "ab\xE2\x82\xAC"},
-                    CopyFieldCase{"FourByteAcrossTheLimit", "ab\xF0\x9D\x84\x9E", "ab"},
-                    CopyFieldCase{"StrayContinuationBytes", "abcde\x80\x80", "abcde"}),
-    [](const testing::TestParamInfo<CopyFieldCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CopyFieldTest,
+                         testing::Values(CopyFieldCase{"Short", "abc", "abc"}, CopyFieldCase{"Exact", "abcde", "abcde"},
+                                         CopyFieldCase{"Long", "abcdefgh", "abcde"}, CopyFieldCase{"Empty", "", ""},
+                                         // "ø" is two bytes, "€" three and "𝄞" four.
+                                         CopyFieldCase{"TwoByteFitsWhole", "abc\xC3\xB8x", "abc\xC3\xB8"},
+                                         CopyFieldCase{"TwoByteAcrossTheLimit", "abcd\xC3\xB8", "abcd"},
+                                         CopyFieldCase{"ThreeByteAcrossTheLimit", "abc\xE2\x82\xAC", "abc"},
+                                         CopyFieldCase{"ThreeByteAfterTheLimit", "ab\xE2\x82\xAC!", "ab\xE2\x82\xAC"},
+                                         CopyFieldCase{"FourByteAcrossTheLimit", "ab\xF0\x9D\x84\x9E", "ab"},
+                                         CopyFieldCase{"StrayContinuationBytes", "abcde\x80\x80", "abcde"}),
+                         [](const testing::TestParamInfo<CopyFieldCase>& info) { return info.param.name; });
 
 TEST(CopyFieldTest, KeepsFiftyBytesOfALongTextInAFieldOf51) {
     char field[51];
@@ -165,9 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SalaryTest,
                                          SalaryCase{"$ 0.312.500 per season", 0.3125},
                                          SalaryCase{"99.999.999.999", 2147.483647}));
 
-TEST(SalaryTest, AnAmountWithoutDigitsFailsTheAttempt) {
-    EXPECT_THROW(ReadSalaryMillions("n/a"), StepFailure);
-}
+TEST(SalaryTest, AnAmountWithoutDigitsFailsTheAttempt) { EXPECT_THROW(ReadSalaryMillions("n/a"), StepFailure); }
 
 TEST(SalaryTest, DigitsBeyondThe255thArePassedOver) {
     EXPECT_DOUBLE_EQ(ReadSalaryMillions(std::string(254, '0') + "12"), 0.000001);

@@ -11,7 +11,9 @@ constexpr const char* kEmptyDocument = "<!doctype html><html><head><title>Empty<
 // "/static/".
 std::string PageOf(const std::string& path) {
     const std::size_t root_end = path.find('/', 1);
-    if (root_end == std::string::npos) return {};
+    if (root_end == std::string::npos) {
+        return {};
+    }
     const std::size_t page_end = path.find('/', root_end + 1);
     return path.substr(root_end + 1, page_end == std::string::npos ? std::string::npos : page_end - root_end - 1);
 }
@@ -22,7 +24,9 @@ FaultySite::FaultySite(std::string replica_address)
     : replica_address_(std::move(replica_address)), server_(std::make_unique<httplib::Server>()) {
     const auto relay = [this](const httplib::Request& request, httplib::Response& response) {
         const bool is_page = !request.path.starts_with("/static/");
-        if (is_page) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_.load()));
+        if (is_page) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_.load()));
+        }
         {
             std::lock_guard lock(mutex_);
             if (is_page && !blank_page_.empty() && PageOf(request.path) == blank_page_) {
@@ -31,17 +35,18 @@ FaultySite::FaultySite(std::string replica_address)
             }
         }
         httplib::Client replica("http://" + replica_address_);
-        const httplib::Result reply =
-            request.method == "POST"
-                ? replica.Post(request.path, request.body, request.get_header_value("Content-Type"))
-                : replica.Get(request.path);
+        const httplib::Result reply = request.method == "POST" ? replica.Post(request.path, request.body,
+                                                                              request.get_header_value("Content-Type"))
+                                                               : replica.Get(request.path);
         if (!reply) {
             response.status = 502;
             return;
         }
         response.status = reply->status;
         for (const char* header : {"Location", "Cache-Control"}) {
-            if (reply->has_header(header)) response.set_header(header, reply->get_header_value(header));
+            if (reply->has_header(header)) {
+                response.set_header(header, reply->get_header_value(header));
+            }
         }
         response.set_content(reply->body, reply->get_header_value("Content-Type"));
     };
@@ -63,7 +68,9 @@ std::string FaultySite::GameSite(std::string_view scenario) const {
 }
 
 void FaultySite::Stop() {
-    if (stopped_.exchange(true)) return;
+    if (stopped_.exchange(true)) {
+        return;
+    }
     server_->stop();
     thread_.join();
 }

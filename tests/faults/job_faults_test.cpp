@@ -35,7 +35,9 @@ protected:
         settings_.game_site = site_.GameSite("complete");
         settings_.service = service_.Endpoint(kGadgetUpdateLimits);
         settings_.progress = [this](const StepProgress& step) {
-            if (step.name == fault_step_ && fault_) fault_();
+            if (step.name == fault_step_ && fault_) {
+                fault_();
+            }
         };
     }
 
@@ -53,12 +55,16 @@ protected:
 
     // Each parameter, masked where it carries a credential.
     testing::AssertionResult Uploaded(const std::vector<std::pair<std::string, std::string>>& parameters) {
-        if (service_.Requests().size() != 1) return testing::AssertionFailure() << "not exactly one upload";
+        if (service_.Requests().size() != 1) {
+            return testing::AssertionFailure() << "not exactly one upload";
+        }
         const std::string request = service_.LastRequest();
         const std::string_view query = test::QueryOf(request);
         for (const auto& [name, value] : parameters) {
             testing::AssertionResult match = test::ParameterIs(query, name, value);
-            if (!match) return match;
+            if (!match) {
+                return match;
+            }
         }
         return testing::AssertionSuccess();
     }
@@ -87,8 +93,8 @@ class SiteStopTest : public JobFaultTest, public testing::WithParamInterface<Sit
 // has to be opened ends the job without an upload.
 TEST_P(SiteStopTest, EndsTheJobAtTheNextPageToOpen) {
     At(GetParam().step, [this] { site_.Stop(); });
-    const std::string message = GetParam().message.empty() ? GameSiteConnectionMessage(settings_.game_site)
-                                                           : std::string(GetParam().message);
+    const std::string message =
+        GetParam().message.empty() ? GameSiteConnectionMessage(settings_.game_site) : std::string(GetParam().message);
     EXPECT_EQ(RunGadgetJob(), kJobEndedEarly);
     EXPECT_EQ(result_.Utf8(), message);
     EXPECT_TRUE(service_.Requests().empty());
@@ -136,8 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, BlankPageTest,
     testing::Values(
         // Without the home page's IDs, the profile and driver pages are those of ID 0, which do not exist.
-        BlankPage{"home", {{"a1", "0"}, {"a4", "0"}, {"a5", "0"}, {"a8", "0"}, {"a14", "0"}, {"a15", "0"},
-                           {"a27", "0"}, {"a55", "0"}, {"a56", "0"}, {"a28", "138"}}},
+        BlankPage{"home",
+                  {{"a1", "0"},
+                   {"a4", "0"},
+                   {"a5", "0"},
+                   {"a8", "0"},
+                   {"a14", "0"},
+                   {"a15", "0"},
+                   {"a27", "0"},
+                   {"a55", "0"},
+                   {"a56", "0"},
+                   {"a28", "138"}}},
         BlankPage{"practice", {{"a9", "0"}, {"a10", "0"}, {"a11", "0"}, {"a12", "0"}, {"a13", "0"}, {"a8", "7"}}},
         BlankPage{"profile", {{"a8", "0"}, {"a1", "123456"}}},
         BlankPage{"driver", {{"a15", "0"}, {"a21", "0"}, {"a27", "0"}, {"a14", "4455"}}},
@@ -189,12 +204,11 @@ TEST_P(DriverKillTest, EndsTheJobWithAFixedMessage) {
     EXPECT_TRUE(left.empty()) << left.size() << " processes of the driver's group left, the first " << left.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, DriverKillTest,
-    testing::Values(DriverKill{"WhileSigningIn", "Sign in", kPracticePage.message},
-                    DriverKill{"DuringAPageStep", "Car parts", kStaffPage.message},
-                    DriverKill{"BeforeANavigation", "Facilities page", kFacilitiesPage.message}),
-    [](const testing::TestParamInfo<DriverKill>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, DriverKillTest,
+                         testing::Values(DriverKill{"WhileSigningIn", "Sign in", kPracticePage.message},
+                                         DriverKill{"DuringAPageStep", "Car parts", kStaffPage.message},
+                                         DriverKill{"BeforeANavigation", "Facilities page", kFacilitiesPage.message}),
+                         [](const testing::TestParamInfo<DriverKill>& info) { return std::string(info.param.name); });
 
 TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
     {

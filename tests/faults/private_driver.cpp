@@ -27,18 +27,26 @@ std::vector<Process> AllProcesses() {
     std::vector<Process> processes;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string pid = entry.path().filename();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
         std::ifstream file(entry.path() / "stat");
         std::string stat;
-        if (!std::getline(file, stat)) continue;
+        if (!std::getline(file, stat)) {
+            continue;
+        }
         const std::size_t open = stat.find('(');
         const std::size_t close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
         std::istringstream rest(stat.substr(close + 1));
         std::string state;
         int parent = 0;
         int group = 0;
-        if (!(rest >> state >> parent >> group)) continue;
+        if (!(rest >> state >> parent >> group)) {
+            continue;
+        }
         processes.push_back({std::stoi(pid), stat.substr(open + 1, close - open - 1), group});
     }
     return processes;
@@ -47,7 +55,9 @@ std::vector<Process> AllProcesses() {
 std::vector<Process> GroupProcesses(int group) {
     std::vector<Process> members;
     for (Process& process : AllProcesses()) {
-        if (process.group == group) members.push_back(std::move(process));
+        if (process.group == group) {
+            members.push_back(std::move(process));
+        }
     }
     return members;
 }
@@ -57,20 +67,26 @@ bool IsDriver(const Process& process) { return process.name == "chromedriver"; }
 int ReadNumber(const std::string& path) {
     std::ifstream file(path);
     int number = 0;
-    if (!(file >> number)) throw std::runtime_error("the private chromedriver left no " + path);
+    if (!(file >> number)) {
+        throw std::runtime_error("the private chromedriver left no " + path);
+    }
     return number;
 }
 
 void RunFixture(const std::string& action, const std::string& state) {
     const std::string command = "'" VELMO_CHROMEDRIVER_FIXTURE "' " + action + " '" + state + "'";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("the chromedriver fixture could not " + action);
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("the chromedriver fixture could not " + action);
+    }
 }
 
 }  // namespace
 
 PrivateDriver::PrivateDriver() {
     std::string state = (std::filesystem::temp_directory_path() / "velmo-private-driver-XXXXXX").string();
-    if (mkdtemp(state.data()) == nullptr) throw std::runtime_error("cannot make the private driver's folder");
+    if (mkdtemp(state.data()) == nullptr) {
+        throw std::runtime_error("cannot make the private driver's folder");
+    }
     state_ = state;
     RunFixture("start", state_);
     group_ = ReadNumber(state_ + "/chromedriver.pid");
@@ -87,24 +103,32 @@ std::string PrivateDriver::Address() const { return "127.0.0.1:" + std::to_strin
 
 void PrivateDriver::Kill() {
     for (const Process& process : GroupProcesses(group_)) {
-        if (IsDriver(process)) kill(process.pid, SIGKILL);
+        if (IsDriver(process)) {
+            kill(process.pid, SIGKILL);
+        }
     }
     for (int i = 0; i < 100; ++i) {
-        if (std::ranges::none_of(GroupProcesses(group_), IsDriver)) return;
+        if (std::ranges::none_of(GroupProcesses(group_), IsDriver)) {
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     throw std::runtime_error("the private chromedriver outlived SIGKILL");
 }
 
 void PrivateDriver::Stop() {
-    if (stopped_) return;
+    if (stopped_) {
+        return;
+    }
     stopped_ = true;
     RunFixture("stop", state_);
 }
 
 std::vector<std::string> PrivateDriver::Processes() const {
     std::vector<std::string> names;
-    for (const Process& process : GroupProcesses(group_)) names.push_back(process.name);
+    for (const Process& process : GroupProcesses(group_)) {
+        names.push_back(process.name);
+    }
     return names;
 }
 

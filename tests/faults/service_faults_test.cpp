@@ -37,7 +37,9 @@ struct ServiceFault {
 
 std::string Garbage() {
     std::string bytes;
-    for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 151 + 7) % 256);
+    for (int i = 0; i < 4096; ++i) {
+        bytes += static_cast<char>((i * 151 + 7) % 256);
+    }
     // A phrase behind a zero byte is not part of the reply's text.
     return bytes + std::string(1, '\0') + "Success";
 }
@@ -55,7 +57,9 @@ constexpr std::string_view kTrickledReply = "HTTP/1.1 200 OK\r\nContent-Length: 
 
 FakeReply Trickled(std::string_view text) {
     FakeReply reply{{}, milliseconds(1000), true};
-    for (char byte : text) reply.chunks.emplace_back(1, byte);
+    for (char byte : text) {
+        reply.chunks.emplace_back(1, byte);
+    }
     return reply;
 }
 
@@ -113,7 +117,8 @@ TEST(ServiceRefusingTest, IsNoConnectionAtOnce) {
     const ServiceEndpoint endpoint{"127.0.0.1", test::RefusedPort(), std::nullopt};
     ResultText result;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendGadgetUpdate(std::make_unique<GadgetRecord>(), result, endpoint), gadget_update_outcome::kNoConnection);
+    EXPECT_EQ(SendGadgetUpdate(std::make_unique<GadgetRecord>(), result, endpoint),
+              gadget_update_outcome::kNoConnection);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
     EXPECT_EQ(result.Utf8(), kNoConnection);
 }

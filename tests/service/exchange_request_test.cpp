@@ -33,7 +33,9 @@ struct ReplyCase {
 
 std::string Joined(const FakeReply& reply) {
     std::string joined;
-    for (const std::string& chunk : reply.chunks) joined += chunk;
+    for (const std::string& chunk : reply.chunks) {
+        joined += chunk;
+    }
     return joined;
 }
 
@@ -54,7 +56,9 @@ TEST_F(ExchangeRequestTest, ReadsTheWholeReplyAndStopsWhereItEnds) {
         {"no length header read until the service closes",
          {{"HTTP/1.1 200 OK\r\n\r\nSuc", "cess"}, kPause, true},
          false},
-        {"service closing before the announced length", {{"HTTP/1.1 200 OK\r\nContent-Length: 90\r\n\r\nSucc"}, kPause, true}, false},
+        {"service closing before the announced length",
+         {{"HTTP/1.1 200 OK\r\nContent-Length: 90\r\n\r\nSucc"}, kPause, true},
+         false},
         {"more bytes than announced read until the service goes quiet",
          {{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK!"}, kPause, false},
          true},
@@ -85,7 +89,9 @@ TEST_F(ExchangeRequestTest, ReadsTheWholeReplyAndStopsWhereItEnds) {
 // reply's continuation.
 TEST_F(ExchangeRequestTest, KeepsTheReadsBeforeTheFirstThatWouldFillTheBufferAndReadsOn) {
     FakeReply reply{{}, milliseconds(60), true};
-    for (char piece = 'a'; piece <= 'j'; ++piece) reply.chunks.emplace_back(kReadChunkSize, piece);
+    for (char piece = 'a'; piece <= 'j'; ++piece) {
+        reply.chunks.emplace_back(kReadChunkSize, piece);
+    }
     reply.chunks.emplace_back(100, 'k');
     FakeAnalyzerService service(reply);
 
@@ -95,7 +101,9 @@ TEST_F(ExchangeRequestTest, KeepsTheReadsBeforeTheFirstThatWouldFillTheBufferAnd
 
     // Nine whole chunks fit; the tenth would reach the buffer's last byte.
     std::string expected;
-    for (int i = 0; i < 9; ++i) expected += reply.chunks[i];
+    for (int i = 0; i < 9; ++i) {
+        expected += reply.chunks[i];
+    }
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->size(), expected.size());
     EXPECT_TRUE(*stored == expected) << "the stored reply holds other bytes than the reply's first nine chunks";

@@ -82,8 +82,8 @@ std::string Reply(const std::string& body) {
 
 TEST_F(SendGadgetUpdateTest, SendsEveryFieldInOrderWithTheLocalDayAndHour) {
     const LocalDayAndHour before = LocalClockNow();
-    const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(HandFilledRecord()), result_,
-                                             service_.Endpoint());
+    const Outcome outcome =
+        SendGadgetUpdate(std::make_unique<GadgetRecord>(HandFilledRecord()), result_, service_.Endpoint());
     const LocalDayAndHour after = LocalClockNow();
 
     EXPECT_EQ(outcome, gadget_update_outcome::kSuccess);
@@ -188,7 +188,9 @@ TEST_F(SendGadgetUpdateTest, EveryFailedExchangeGivesTheConnectionMessage) {
         service_.SetReply(c.reply);
         ServiceEndpoint endpoint = service_.Endpoint(limits);
         endpoint.host = c.host;
-        if (c.refused_port) endpoint.port = test::RefusedPort();
+        if (c.refused_port) {
+            endpoint.port = test::RefusedPort();
+        }
 
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, endpoint);

@@ -38,7 +38,9 @@ public:
     SocketsStarted() {
 #ifdef _WIN32
         WSADATA data;
-        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw std::runtime_error("WSAStartup failed");
+        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+            throw std::runtime_error("WSAStartup failed");
+        }
 #endif
     }
     ~SocketsStarted() {
@@ -81,10 +83,14 @@ FakeReply FullReply(std::string text) { return FakeReply{{std::move(text)}, std:
 FakeAnalyzerService::FakeAnalyzerService(FakeReply reply) : reply_(std::move(reply)) {
     static SocketsStarted sockets;
     const NativeSocket listener = socket(AF_INET, SOCK_STREAM, 0);
-    if (listener == kInvalidNative) throw std::runtime_error("cannot create a socket");
+    if (listener == kInvalidNative) {
+        throw std::runtime_error("cannot create a socket");
+    }
     listener_ = static_cast<std::uintptr_t>(listener);
     port_ = BindLoopback(listener);
-    if (listen(listener, 4) != 0) throw std::runtime_error("cannot listen on a loopback port");
+    if (listen(listener, 4) != 0) {
+        throw std::runtime_error("cannot listen on a loopback port");
+    }
     thread_ = std::thread([this] { Serve(); });
 }
 
@@ -115,9 +121,13 @@ std::string FakeAnalyzerService::LastRequest() const {
 
 void FakeAnalyzerService::Serve() {
     while (!stopping_) {
-        if (!Readable(Native(listener_))) continue;
+        if (!Readable(Native(listener_))) {
+            continue;
+        }
         const NativeSocket connection = accept(Native(listener_), nullptr, nullptr);
-        if (connection == kInvalidNative) continue;
+        if (connection == kInvalidNative) {
+            continue;
+        }
         Answer(static_cast<std::uintptr_t>(connection));
         CloseNative(connection);
     }
@@ -128,9 +138,13 @@ void FakeAnalyzerService::Answer(std::uintptr_t connection) {
     std::string request;
     char chunk[4096];
     while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
-        if (!Readable(socket)) continue;
+        if (!Readable(socket)) {
+            continue;
+        }
         const int read = static_cast<int>(recv(socket, chunk, sizeof chunk, 0));
-        if (read <= 0) break;
+        if (read <= 0) {
+            break;
+        }
         request.append(chunk, read);
     }
     FakeReply reply;
@@ -140,19 +154,26 @@ void FakeAnalyzerService::Answer(std::uintptr_t connection) {
         reply = reply_;
     }
     for (std::size_t i = 0; i < reply.chunks.size() && !stopping_; ++i) {
-        if (i > 0) std::this_thread::sleep_for(reply.pause);
+        if (i > 0) {
+            std::this_thread::sleep_for(reply.pause);
+        }
         send(socket, reply.chunks[i].data(), static_cast<int>(reply.chunks[i].size()), kSendFlags);
     }
     if (reply.reset_after_reply) {
         const linger abort_on_close{1, 0};
-        setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_on_close), sizeof abort_on_close);
+        setsockopt(socket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort_on_close),
+                   sizeof abort_on_close);
         return;
     }
     // Both endings wait for the client's close, so that a client that shuts
     // down gracefully is not reset; closing early only sends our side's end.
-    if (reply.close_after_reply) shutdown(socket, kShutdownSending);
+    if (reply.close_after_reply) {
+        shutdown(socket, kShutdownSending);
+    }
     while (!stopping_) {
-        if (Readable(socket) && recv(socket, chunk, sizeof chunk, 0) <= 0) break;
+        if (Readable(socket) && recv(socket, chunk, sizeof chunk, 0) <= 0) {
+            break;
+        }
     }
 }
 

@@ -39,13 +39,13 @@ std::string Shown(const Parameter& parameter) {
                                                  << "\" instead of \"" << wanted[i].first << "\"";
         }
         if (got[i].second != wanted[i].second) {
-            return ::testing::AssertionFailure() << "parameter " << got[i].first << " is " << Shown(got[i])
-                                                 << " instead of " << Shown(wanted[i]);
+            return ::testing::AssertionFailure()
+                   << "parameter " << got[i].first << " is " << Shown(got[i]) << " instead of " << Shown(wanted[i]);
         }
     }
     if (got.size() != wanted.size()) {
-        return ::testing::AssertionFailure() << "the query has " << got.size() << " parameters instead of "
-                                             << wanted.size();
+        return ::testing::AssertionFailure()
+               << "the query has " << got.size() << " parameters instead of " << wanted.size();
     }
     return ::testing::AssertionSuccess();
 }
@@ -53,9 +53,11 @@ std::string Shown(const Parameter& parameter) {
 ::testing::AssertionResult ParameterIs(std::string_view query, std::string_view name, std::string_view expected) {
     for (const Parameter& parameter : Parameters(query)) {
         if (parameter.first == name) {
-            if (parameter.second == expected) return ::testing::AssertionSuccess();
-            return ::testing::AssertionFailure() << "parameter " << name << " is " << Shown(parameter)
-                                                 << " instead of " << Shown({name, expected});
+            if (parameter.second == expected) {
+                return ::testing::AssertionSuccess();
+            }
+            return ::testing::AssertionFailure()
+                   << "parameter " << name << " is " << Shown(parameter) << " instead of " << Shown({name, expected});
         }
     }
     return ::testing::AssertionFailure() << "the query has no parameter " << name;

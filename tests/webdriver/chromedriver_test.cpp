@@ -23,7 +23,8 @@ Capabilities ProgramCapabilities() {
     picojson::value parsed;
     const std::string error = picojson::parse(
         parsed,
-        std::string(R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
+        std::string(
+            R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
     EXPECT_EQ(error, "");
     Capabilities capabilities = CapabilitiesFromJson(parsed);
     AddChromeDefaults(capabilities);
@@ -32,7 +33,9 @@ Capabilities ProgramCapabilities() {
 
 std::vector<std::string> Texts(const std::vector<Element>& elements) {
     std::vector<std::string> texts;
-    for (const Element& element : elements) texts.push_back(element.GetText());
+    for (const Element& element : elements) {
+        texts.push_back(element.GetText());
+    }
     return texts;
 }
 
@@ -64,9 +67,7 @@ protected:
 TestSite* ChromeDriver::site_ = nullptr;
 WebDriver* ChromeDriver::webdriver_ = nullptr;
 
-TEST_F(ChromeDriver, NavigatesAndReportsTheCurrentUrl) {
-    EXPECT_EQ(webdriver_->GetUrl(), site_->Url("/"));
-}
+TEST_F(ChromeDriver, NavigatesAndReportsTheCurrentUrl) { EXPECT_EQ(webdriver_->GetUrl(), site_->Url("/")); }
 
 TEST_F(ChromeDriver, FindsByCssAndTagInThePageAndBelowAnElement) {
     EXPECT_EQ(webdriver_->FindElement(ByTag("h1")).GetText(), "Track");
@@ -136,10 +137,14 @@ TEST_F(ChromeDriver, MissingElementsAreAnEmptyListOrTheDriversFailure) {
 std::set<std::string> DriverSessions(httplib::Client& driver) {
     std::set<std::string> ids;
     const auto reply = driver.Get("/sessions");
-    if (!reply || reply->status != 200) return ids;
+    if (!reply || reply->status != 200) {
+        return ids;
+    }
     picojson::value parsed;
     picojson::parse(parsed, reply->body);
-    if (!parsed.get("value").is<picojson::array>()) return ids;
+    if (!parsed.get("value").is<picojson::array>()) {
+        return ids;
+    }
     for (const picojson::value& session : parsed.get("value").get<picojson::array>()) {
         ids.insert(session.get("id").to_str());
     }
@@ -150,7 +155,9 @@ std::set<std::string> DriverSessions(httplib::Client& driver) {
 std::string DriverUrl(httplib::Client& driver, const std::string& session) {
     const auto reply = driver.Get("/session/" + session + "/url");
     picojson::value parsed;
-    if (!reply || !picojson::parse(parsed, reply->body).empty() || !parsed.is<picojson::object>()) return "";
+    if (!reply || !picojson::parse(parsed, reply->body).empty() || !parsed.is<picojson::object>()) {
+        return "";
+    }
     return parsed.get("value").to_str();
 }
 
@@ -168,7 +175,9 @@ TEST(ChromeDriverSession, EndsOnTheDriverOnceTheWebDriverAndItsElementsAreGone) 
     // Other tests may hold sessions of their own: ours is the new one on our page.
     std::string ours;
     for (const std::string& id : DriverSessions(driver)) {
-        if (before.count(id) == 0 && DriverUrl(driver, id) == mark) ours = id;
+        if (before.count(id) == 0 && DriverUrl(driver, id) == mark) {
+            ours = id;
+        }
     }
     ASSERT_FALSE(ours.empty()) << "the driver does not list the new session";
 

@@ -70,9 +70,10 @@ TEST_F(ClientAgainstFakeDriver, NewSessionBodyIsCompactInKeyOrder) {
     auto webdriver = Open();
     const auto created = driver_.Requests("POST", "/session");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].body,
-              R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":{"args":["--headless=new",)"
-              R"("--disable-gpu","--window-size=1920,1080"]},"platform":"ANY","version":""},"requiredCapabilities":{}})");
+    EXPECT_EQ(
+        created[0].body,
+        R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":{"args":["--headless=new",)"
+        R"("--disable-gpu","--window-size=1920,1080"]},"platform":"ANY","version":""},"requiredCapabilities":{}})");
 }
 
 // One command of the client and the request it must put on the wire.
@@ -90,9 +91,12 @@ const std::vector<WireCase> kWireCases = {
     {"ImplicitWait", [](const WebDriver& s, const Element&) { s.SetImplicitTimeoutMs(10000); }, "POST",
      "/session/s1/timeouts/implicit_wait", R"({"ms":10000})"},
     {"GetUrl", [](const WebDriver& s, const Element&) { s.GetUrl(); }, "GET", "/session/s1/url", ""},
-    {"SessionEnter", [](const WebDriver& s, const Element&) { s.SendKeys({Keys::Enter}); }, "POST",
-     "/session/s1/keys", "{\"value\":[\"\xEE\x80\x87\"]}"},
-    {"SessionKeyboardList", [](const WebDriver& s, const Element&) { s.GetKeyboard().SendKeys(std::vector<std::string>{"a", "b/c"}); },
+    {"SessionEnter", [](const WebDriver& s, const Element&) { s.SendKeys({Keys::Enter}); }, "POST", "/session/s1/keys",
+     "{\"value\":[\"\xEE\x80\x87\"]}"},
+    {"SessionKeyboardList",
+     [](const WebDriver& s, const Element&) {
+         s.GetKeyboard().SendKeys(std::vector<std::string>{"a", "b/c"});
+     },
      "POST", "/session/s1/keys", R"({"value":["a","b\/c"]})"},
     {"FindByCss", [](const WebDriver& s, const Element&) { s.FindElement(ByCss("a[href='/x']")); }, "POST",
      "/session/s1/element", R"({"using":"css selector","value":"a[href='\/x']"})"},
@@ -107,10 +111,11 @@ const std::vector<WireCase> kWireCases = {
      "/session/s1/element/e1/attribute/href", ""},
     {"Click", [](const WebDriver&, const Element& e) { e.Click(); }, "POST", "/session/s1/element/e1/click", ""},
     {"Clear", [](const WebDriver&, const Element& e) { e.Clear(); }, "POST", "/session/s1/element/e1/clear", ""},
-    {"TypeEscapes", [](const WebDriver&, const Element& e) { e.SendKeys("q\"\\\b\f\n\r\t\x01\x7F\xC3\xA9"); },
-     "POST", "/session/s1/element/e1/value", R"({"value":["q\"\\\b\f\n\r\t\u0001\u007f)"
-                                             "\xC3\xA9"
-                                             R"("]})"},
+    {"TypeEscapes", [](const WebDriver&, const Element& e) { e.SendKeys("q\"\\\b\f\n\r\t\x01\x7F\xC3\xA9"); }, "POST",
+     "/session/s1/element/e1/value",
+     R"({"value":["q\"\\\b\f\n\r\t\u0001\u007f)"
+     "\xC3\xA9"
+     R"("]})"},
 };
 
 class WireRequests : public ClientAgainstFakeDriver, public ::testing::WithParamInterface<WireCase> {};
@@ -188,11 +193,12 @@ TEST_P(SessionRefusal, FailsWithTheCreateSessionContext) {
 
     std::string expected = refused.failure;
     if (refused.http_code != 200) {
-        expected += " at line N, file webdriver/detail/resource.cpp called from "
-                    "webdriver::detail::Resource::ProcessResponse (HTTP code: " +
-                    std::to_string(refused.http_code) + ", body: " + refused.body +
-                    ") called from webdriver::detail::Resource::Upload (request: POST, command: session, resource: " +
-                    driver_.Address() + ", data: " + body + ")";
+        expected +=
+            " at line N, file webdriver/detail/resource.cpp called from "
+            "webdriver::detail::Resource::ProcessResponse (HTTP code: " +
+            std::to_string(refused.http_code) + ", body: " + refused.body +
+            ") called from webdriver::detail::Resource::Upload (request: POST, command: session, resource: " +
+            driver_.Address() + ", data: " + body + ")";
     }
     expected += " called from webdriver::Client::CreateSession";
 
@@ -203,16 +209,16 @@ TEST_P(SessionRefusal, FailsWithTheCreateSessionContext) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, SessionRefusal,
-    ::testing::Values(
-        RefusedSession{"NumericSessionId", 200, R"({"sessionId":5,"status":0,"value":{}})",
-                       "Session ID is not a string at line N, file webdriver/client.cpp"},
-        RefusedSession{"NoSessionId", 200, R"({"status":0,"value":{}})",
-                       "Session ID is not a string at line N, file webdriver/client.cpp"},
-        RefusedSession{"GrantedCapabilitiesNotObject", 200, R"({"sessionId":"s1","status":0,"value":[]})",
-                       "Capabilities is not an object at line N, file webdriver/client.cpp"},
-        RefusedSession{"CannotCreate", 500, R"({"status":33,"value":{"message":"no chrome"}})",
-                       "Server failed to execute command (message: no chrome, status: A new session could not be "
-                       "created., status_code: 33)"}),
+    ::testing::Values(RefusedSession{"NumericSessionId", 200, R"({"sessionId":5,"status":0,"value":{}})",
+                                     "Session ID is not a string at line N, file webdriver/client.cpp"},
+                      RefusedSession{"NoSessionId", 200, R"({"status":0,"value":{}})",
+                                     "Session ID is not a string at line N, file webdriver/client.cpp"},
+                      RefusedSession{"GrantedCapabilitiesNotObject", 200, R"({"sessionId":"s1","status":0,"value":[]})",
+                                     "Capabilities is not an object at line N, file webdriver/client.cpp"},
+                      RefusedSession{
+                          "CannotCreate", 500, R"({"status":33,"value":{"message":"no chrome"}})",
+                          "Server failed to execute command (message: no chrome, status: A new session could not be "
+                          "created., status_code: 33)"}),
     [](const ::testing::TestParamInfo<RefusedSession>& info) { return info.param.name; });
 
 TEST(ClientWithoutDriver, CreatingTheSessionFailsWithTheTransportText) {

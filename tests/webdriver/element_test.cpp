@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefCase{"LegacyBesideOthers", R"({"ELEMENT":"abc","a":"zzz","element-6066":"w3c"})", "abc"},
                       RefCase{"LegacyNumber", R"({"ELEMENT":42})", "42"},
                       RefCase{"OtherKey", R"({"element-6066-11e4-a52e-4f735466cecf":"abc"})", "abc"},
-                      RefCase{"NoMembers", "{}", "null"},
-                      RefCase{"LegacyNull", R"({"ELEMENT":null})", "null"},
+                      RefCase{"NoMembers", "{}", "null"}, RefCase{"LegacyNull", R"({"ELEMENT":null})", "null"},
                       RefCase{"TwoOtherKeys", R"({"a":"x","b":"y"})", "x,b"},
                       RefCase{"ColonInId", R"({"key":"ab:cd"})", "ab"},
                       RefCase{"UnparsableRemains", R"({"key":"x\\\""})", "null"}),
@@ -69,7 +68,9 @@ TEST_F(ElementsOnFakeDriver, FindElementsKeepsTheDriversOrder) {
     driver_.Script("POST", "/session/s1/elements",
                    {200, Envelope(R"([{"ELEMENT":"b"},{"ELEMENT":"a"},{"element-6066":"c"}])")});
     std::vector<std::string> ids;
-    for (const Element& element : webdriver_->FindElements(ByTag("li"))) ids.push_back(element.GetId());
+    for (const Element& element : webdriver_->FindElements(ByTag("li"))) {
+        ids.push_back(element.GetId());
+    }
     EXPECT_EQ(ids, (std::vector<std::string>{"b", "a", "c"}));
 }
 
@@ -120,17 +121,21 @@ const std::string kNoSuchElement = R"({"status":7,"value":{"message":"no such el
 
 const std::vector<LayeredFailure> kLayeredFailures = {
     {"TextOfInvalidRequest",
-     [](FakeDriver& d) { d.Script("GET", "/session/s1/element/e1/text", {404, kBadHtml}); },
+     [](FakeDriver& d) {
+         d.Script("GET", "/session/s1/element/e1/text", {404, kBadHtml});
+     },
      [](const WebDriver& s) { s.FindElement(ByCss("#e1")).GetText(); },
      [](const std::string& session) {
          return "HTTP code indicates that request is invalid at line N, file webdriver/detail/resource.cpp"
                 " called from webdriver::detail::Resource::ProcessResponse (HTTP code: 404, body: " +
                 kBadHtml +
                 ") called from webdriver::detail::Resource::Download (request: GET, command: text, resource: " +
-                session +
-                "/element/e1) called from webdriver::detail::Resource::GetValue (command: text)";
+                session + "/element/e1) called from webdriver::detail::Resource::GetValue (command: text)";
      }},
-    {"MissingElement", [](FakeDriver& d) { d.Script("POST", "/session/s1/element", {500, kNoSuchElement}); },
+    {"MissingElement",
+     [](FakeDriver& d) {
+         d.Script("POST", "/session/s1/element", {500, kNoSuchElement});
+     },
      [](const WebDriver& s) { s.FindElement(ByCss("div.none")); },
      [](const std::string& session) {
          return "Server failed to execute command (message: no such element, status: An element could not be "
@@ -145,7 +150,9 @@ const std::vector<LayeredFailure> kLayeredFailures = {
                 session + ", strategy: css selector, value: div.none)";
      }},
     {"ReferenceNotObject",
-     [](FakeDriver& d) { d.Script("POST", "/session/s1/element/e1/element", {200, Envelope(R"(["e2"])")}); },
+     [](FakeDriver& d) {
+         d.Script("POST", "/session/s1/element/e1/element", {200, Envelope(R"(["e2"])")});
+     },
      [](const WebDriver& s) { s.FindElement(ByCss("#e1")).FindElement(ByTag("a")); },
      [](const std::string& session) {
          return "ElementRef is not an object at line N, file webdriver/detail/types.cpp called from "
@@ -153,7 +160,9 @@ const std::vector<LayeredFailure> kLayeredFailures = {
                 session + "/element/e1, strategy: tag name, value: a)";
      }},
     {"ElementsNotArray",
-     [](FakeDriver& d) { d.Script("POST", "/session/s1/elements", {200, Envelope(R"({"ELEMENT":"e2"})")}); },
+     [](FakeDriver& d) {
+         d.Script("POST", "/session/s1/elements", {200, Envelope(R"({"ELEMENT":"e2"})")});
+     },
      [](const WebDriver& s) { s.FindElements(ByTag("li")); },
      [](const std::string& session) {
          return "Value is not an array at line N, file webdriver/conversions.cpp called from "

@@ -14,8 +14,12 @@ inline std::string WithoutLineNumbers(std::string text) {
     for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
         const std::size_t digits = at + marker.size();
         std::size_t end = digits;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        if (end > digits && end < text.size() && text[end] == ',') text.replace(digits, end - digits, "N");
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        if (end > digits && end < text.size() && text[end] == ',') {
+            text.replace(digits, end - digits, "N");
+        }
     }
     return text;
 }

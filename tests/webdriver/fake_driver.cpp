@@ -27,14 +27,18 @@ std::vector<RecordedRequest> FakeDriver::Requests() const {
 std::vector<RecordedRequest> FakeDriver::Requests(const std::string& method, const std::string& path) const {
     std::vector<RecordedRequest> matching;
     for (RecordedRequest& request : Requests()) {
-        if (request.method == method && request.path == path) matching.push_back(std::move(request));
+        if (request.method == method && request.path == path) {
+            matching.push_back(std::move(request));
+        }
     }
     return matching;
 }
 
 RecordedRequest FakeDriver::LastRequest() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (requests_.empty()) throw std::runtime_error("the fake driver received no request");
+    if (requests_.empty()) {
+        throw std::runtime_error("the fake driver received no request");
+    }
     return requests_.back();
 }
 
@@ -44,7 +48,9 @@ void FakeDriver::Answer(const httplib::Request& request, httplib::Response& resp
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back({request.method, request.path, request.body, request.headers});
         const auto scripted = script_.find(request.method + " " + request.path);
-        if (scripted != script_.end()) reply = scripted->second;
+        if (scripted != script_.end()) {
+            reply = scripted->second;
+        }
     }
     response.status = reply.http_code;
     response.set_content(reply.body, "application/json; charset=utf-8");

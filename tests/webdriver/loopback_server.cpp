@@ -13,16 +13,22 @@ LoopbackServer::LoopbackServer(httplib::Server::Handler handler) {
     server_.Post(".*", handler);
     server_.Delete(".*", handler);
     const int port = server_.bind_to_any_port("127.0.0.1");
-    if (port <= 0) throw std::runtime_error("the loopback server could not bind a port");
+    if (port <= 0) {
+        throw std::runtime_error("the loopback server could not bind a port");
+    }
     address_ = "127.0.0.1:" + std::to_string(port);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server_.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 LoopbackServer::~LoopbackServer() { Stop(); }
 
 void LoopbackServer::Stop() {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable()) {
+        return;
+    }
     server_.stop();
     thread_.join();
 }

@@ -84,11 +84,9 @@ const std::vector<Judging> kJudgings = {
      "Server returned HTTP code 500 and \"response.value\" is not an object"},
     {"ServerErrorWithoutMessage", 500, R"({"status":13,"value":{}})",
      "Server response has no member \"value.message\""},
-    {"ServerErrorMessageNotText", 500, R"({"status":13,"value":{"message":5}})",
-     "\"value.message\" is not a string"},
+    {"ServerErrorMessageNotText", 500, R"({"status":13,"value":{"message":5}})", "\"value.message\" is not a string"},
     {"ServerErrorWithMessage", 500, R"({"status":7,"value":{"message":"no such element"}})",
-     "Server failed to execute command (message: no such element, status: " + kStatus7Message +
-         ", status_code: 7)"},
+     "Server failed to execute command (message: no such element, status: " + kStatus7Message + ", status_code: 7)"},
     {"ServerErrorNeverSucceeds", 500, R"({"status":0,"value":{"message":"odd"}})",
      "Server failed to execute command (message: odd, status: The command executed successfully., status_code: 0)"},
     {"ServerErrorUnknownStatusTruncated", 500, R"({"status":2.9,"value":{"message":"m"}})",
@@ -111,8 +109,8 @@ TEST_P(ReplyJudging, FollowsTheEnvelopeRules) {
     const Judging& judging = GetParam();
     FakeDriver driver;
     driver.Script("GET", "/session/s1/probe", {judging.http_code, judging.body});
-    const Shared<Resource> session(
-        MakeShared<Resource>(NewTransport(), Shared<Resource>(), driver.Address() + "/session/s1", Ownership::Observer));
+    const Shared<Resource> session(MakeShared<Resource>(NewTransport(), Shared<Resource>(),
+                                                        driver.Address() + "/session/s1", Ownership::Observer));
 
     std::string value;
     const std::string text = FailureText<WebDriverException>([&] { value = session->Get("probe").to_str(); });

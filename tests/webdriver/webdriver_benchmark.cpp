@@ -36,7 +36,9 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* body)
 class RawDriver {
 public:
     explicit RawDriver(std::string address) : address_(std::move(address)) {
-        if (handle_.Get() == nullptr) throw std::runtime_error("no libcurl handle");
+        if (handle_.Get() == nullptr) {
+            throw std::runtime_error("no libcurl handle");
+        }
         const std::string accept = std::string("Accept: ") + kJson;
         const std::string content_type = std::string("Content-Type: ") + kJson;
         if (!get_headers_.Append(accept.c_str()) || !post_headers_.Append(accept.c_str()) ||
@@ -107,7 +109,9 @@ private:
 std::string ElementId(const std::string& reply) {
     const std::string key = "\"ELEMENT\":\"";
     const std::size_t start = reply.find(key);
-    if (start == std::string::npos) throw std::runtime_error("no element in the reply");
+    if (start == std::string::npos) {
+        throw std::runtime_error("no element in the reply");
+    }
     const std::size_t end = reply.find('"', start + key.size());
     return reply.substr(start + key.size(), end - start - key.size());
 }
@@ -125,7 +129,8 @@ webdriver::Capabilities ProgramCapabilities() {
     picojson::value parsed;
     picojson::parse(
         parsed,
-        std::string(R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
+        std::string(
+            R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
     webdriver::Capabilities capabilities = webdriver::CapabilitiesFromJson(parsed);
     webdriver::AddChromeDefaults(capabilities);
     return capabilities;
@@ -140,7 +145,9 @@ std::string FindSessionShowing(RawDriver& raw, const std::string& url) {
         const std::string path = "/session/" + session.get("id").to_str();
         picojson::value current;
         picojson::parse(current, raw.Get(path + "/url"));
-        if (current.get("value").to_str() == url) return path;
+        if (current.get("value").to_str() == url) {
+            return path;
+        }
     }
     throw std::runtime_error("the driver does not list the benchmark's session");
 }
@@ -162,11 +169,15 @@ void RawFindAndText(benchmark::State& state) {
 }
 
 void ClientGetUrl(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(setting->webdriver->GetUrl());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setting->webdriver->GetUrl());
+    }
 }
 
 void RawGetUrl(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(setting->raw->Get(setting->session_path + "/url"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(setting->raw->Get(setting->session_path + "/url"));
+    }
 }
 
 BENCHMARK(ClientFindAndText)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -193,7 +204,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
+                continue;
+            }
             const double iterations = static_cast<double>(run.iterations);
             figures_[run.run_name.function_name] = {run.real_accumulated_time / iterations,
                                                     run.cpu_accumulated_time / iterations};
@@ -206,12 +219,14 @@ public:
             const char* client;
             const char* raw;
         };
-        for (const Pair& pair : {Pair{"ClientFindAndText", "RawFindAndText"},
-                                 Pair{"ClientFindAndText", "RawStreamedFindAndText"},
-                                 Pair{"ClientGetUrl", "RawGetUrl"}}) {
+        for (const Pair& pair :
+             {Pair{"ClientFindAndText", "RawFindAndText"}, Pair{"ClientFindAndText", "RawStreamedFindAndText"},
+              Pair{"ClientGetUrl", "RawGetUrl"}}) {
             const auto client = figures_.find(pair.client);
             const auto raw = figures_.find(pair.raw);
-            if (client == figures_.end() || raw == figures_.end()) continue;
+            if (client == figures_.end() || raw == figures_.end()) {
+                continue;
+            }
             std::printf("%s / %s: time %.3f (target <= 1.05), CPU %.3f (target <= 1.5)\n", pair.client, pair.raw,
                         client->second.real / raw->second.real, client->second.cpu / raw->second.cpu);
         }
@@ -229,7 +244,9 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
     try {
         Setting prepared;
         const std::string address = velmo::test::PeerAddress("chromedriver");

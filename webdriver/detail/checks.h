@@ -13,8 +13,7 @@ namespace webdriver::detail {
 
 // Raises the caught text + " called from " + layer [+ " (" + details + ")"].
 [[noreturn]] void RethrowWithContext(const std::exception& caught, std::string_view layer);
-[[noreturn]] void RethrowWithContext(const std::exception& caught, std::string_view layer,
-                                     std::string_view details);
+[[noreturn]] void RethrowWithContext(const std::exception& caught, std::string_view layer, std::string_view details);
 
 // Runs the action; a standard exception out of it is raised again with the
 // layer's context. The details are only built when something failed.
@@ -40,7 +39,9 @@ decltype(auto) WithContext(std::string_view layer, Action&& action) {
 
 // The source path in the text is repository-relative: the build maps the
 // source folder away from __FILE__.
-#define WEBDRIVER_CHECK(condition, message)                                      \
-    do {                                                                         \
-        if (!(condition)) ::webdriver::detail::FailCheck((message), __LINE__, __FILE__); \
+#define WEBDRIVER_CHECK(condition, message)                                \
+    do {                                                                   \
+        if (!(condition)) {                                                \
+            ::webdriver::detail::FailCheck((message), __LINE__, __FILE__); \
+        }                                                                  \
     } while (false)

@@ -11,7 +11,9 @@ public:
     CurlEasyHandle(const CurlEasyHandle&) = delete;
     CurlEasyHandle& operator=(const CurlEasyHandle&) = delete;
     ~CurlEasyHandle() {
-        if (handle_ != nullptr) curl_easy_cleanup(handle_);
+        if (handle_ != nullptr) {
+            curl_easy_cleanup(handle_);
+        }
     }
 
     CURL* Get() const { return handle_; }
@@ -31,7 +33,9 @@ public:
     // False when libcurl could not grow the list; the list is then unchanged.
     bool Append(const char* line) {
         curl_slist* grown = curl_slist_append(list_, line);
-        if (grown == nullptr) return false;
+        if (grown == nullptr) {
+            return false;
+        }
         list_ = grown;
         return true;
     }

@@ -39,9 +39,8 @@ std::vector<Element> Finder::FindElements(const By& by) const {
         [&] { return "context: " + context_->GetUrl() + ", strategy: " + by.strategy + ", value: " + by.value; },
         [&] {
             const picojson::value refs = context_->Post("elements", SearchRequest(by));
-            return FromJson(refs, [&](const picojson::value& ref) {
-                return element_factory_->MakeElement(ReadElementRef(ref));
-            });
+            return FromJson(
+                refs, [&](const picojson::value& ref) { return element_factory_->MakeElement(ReadElementRef(ref)); });
         });
 }
 

@@ -9,9 +9,7 @@ HttpConnection::HttpConnection() { WEBDRIVER_CHECK(handle_.Get() != nullptr, "Ca
 
 HttpResponse HttpConnection::Get(const std::string& url) { return HttpRequest(handle_.Get(), url).Execute(); }
 
-HttpResponse HttpConnection::Delete(const std::string& url) {
-    return HttpDeleteRequest(handle_.Get(), url).Execute();
-}
+HttpResponse HttpConnection::Delete(const std::string& url) { return HttpDeleteRequest(handle_.Get(), url).Execute(); }
 
 HttpResponse HttpConnection::Post(const std::string& url, const std::string& body) {
     return HttpPostRequest(handle_.Get(), url, body).Execute();

@@ -45,8 +45,8 @@ HttpResponse HttpRequest::Execute() {
     SetOption(CURLOPT_HTTPHEADER, headers_.Get());
 
     const CURLcode performed = curl_easy_perform(handle_);
-    WEBDRIVER_CHECK(performed == CURLE_OK, "Cannot perform HTTP request (result: " + std::to_string(performed) +
-                                               ", message: " + error + ")");
+    WEBDRIVER_CHECK(performed == CURLE_OK,
+                    "Cannot perform HTTP request (result: " + std::to_string(performed) + ", message: " + error + ")");
 
     long code = 0;
     const CURLcode got = curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &code);

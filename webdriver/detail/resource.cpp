@@ -16,22 +16,30 @@ namespace {
 std::int32_t ToStatusCode(double number) {
     constexpr double kMin = std::numeric_limits<std::int32_t>::min();
     constexpr double kMax = std::numeric_limits<std::int32_t>::max();
-    if (number <= kMin) return std::numeric_limits<std::int32_t>::min();
-    if (number >= kMax) return std::numeric_limits<std::int32_t>::max();
+    if (number <= kMin) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (number >= kMax) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
     return static_cast<std::int32_t>(std::trunc(number));
 }
 
-bool IsInvalidRequestCode(std::int32_t http_code) {
-    return (http_code >= 400 && http_code <= 499) || http_code == 501;
-}
+bool IsInvalidRequestCode(std::int32_t http_code) { return (http_code >= 400 && http_code <= 499) || http_code == 501; }
 
 }  // namespace
 
 std::string JoinUrl(const std::string& base, const std::string& tail) {
-    if (tail.empty()) return base;
-    if (base.empty()) return tail;
+    if (tail.empty()) {
+        return base;
+    }
+    if (base.empty()) {
+        return tail;
+    }
     std::string url = base;
-    if (url.back() != '/') url += '/';
+    if (url.back() != '/') {
+        url += '/';
+    }
     url.append(tail, tail.front() == '/' ? 1 : 0);
     return url;
 }
@@ -40,16 +48,16 @@ Resource::Resource(Shared<IHttpClient> transport, Shared<Resource> parent, std::
     : transport_(std::move(transport)), parent_(std::move(parent)), url_(std::move(url)), ownership_(ownership) {}
 
 Resource::~Resource() {
-    if (ownership_ != Ownership::Owner) return;
+    if (ownership_ != Ownership::Owner) {
+        return;
+    }
     try {
         DeleteResource();
     } catch (const std::exception&) {
     }
 }
 
-picojson::value Resource::Get(const std::string& command) {
-    return Download(command, &IHttpClient::Get, "GET");
-}
+picojson::value Resource::Get(const std::string& command) { return Download(command, &IHttpClient::Get, "GET"); }
 
 picojson::value Resource::Delete(const std::string& command) {
     return Download(command, &IHttpClient::Delete, "DELETE");
@@ -116,8 +124,8 @@ picojson::value Resource::ProcessResponse(const HttpResponse& response) const {
                 WEBDRIVER_CHECK(message != failure.end(), "Server response has no member \"value.message\"");
                 WEBDRIVER_CHECK(message->second.is<std::string>(), "\"value.message\" is not a string");
                 FailCheck("Server failed to execute command (message: " + message->second.get<std::string>() +
-                              ", status: " + StatusText(status_code) +
-                              ", status_code: " + std::to_string(status_code) + ")",
+                              ", status: " + StatusText(status_code) + ", status_code: " + std::to_string(status_code) +
+                              ")",
                           __LINE__, __FILE__);
             }
 
@@ -134,8 +142,7 @@ picojson::value RootResource::ExtractValue(picojson::object& reply) const { retu
 
 Shared<Resource> MakeChildResource(const Shared<Resource>& parent, const std::string& name, const std::string& id,
                                    Ownership ownership) {
-    return MakeShared<Resource>(parent->GetTransport(), parent, JoinUrl(parent->GetUrl(), name + "/" + id),
-                                ownership);
+    return MakeShared<Resource>(parent->GetTransport(), parent, JoinUrl(parent->GetUrl(), name + "/" + id), ownership);
 }
 
 }  // namespace webdriver::detail

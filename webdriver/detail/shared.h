@@ -16,7 +16,9 @@ public:
 
     virtual void AddRef() { ++count_; }
     virtual void Release() {
-        if (--count_ == 0) delete this;
+        if (--count_ == 0) {
+            delete this;
+        }
     }
 
 private:
@@ -34,12 +36,16 @@ public:
 
     template <class U>
     explicit Shared(U* object) : object_(object), base_(object) {
-        if (base_ != nullptr) base_->AddRef();
+        if (base_ != nullptr) {
+            base_->AddRef();
+        }
     }
 
     template <class U>
     Shared(const Shared<U>& other) : object_(other.object_), base_(other.base_) {
-        if (base_ != nullptr) base_->AddRef();
+        if (base_ != nullptr) {
+            base_->AddRef();
+        }
     }
 
     template <class U>
@@ -47,7 +53,9 @@ public:
         : object_(std::exchange(other.object_, nullptr)), base_(std::exchange(other.base_, nullptr)) {}
 
     Shared(const Shared& other) : object_(other.object_), base_(other.base_) {
-        if (base_ != nullptr) base_->AddRef();
+        if (base_ != nullptr) {
+            base_->AddRef();
+        }
     }
 
     Shared(Shared&& other) noexcept
@@ -60,7 +68,9 @@ public:
     }
 
     ~Shared() {
-        if (base_ != nullptr) base_->Release();
+        if (base_ != nullptr) {
+            base_->Release();
+        }
     }
 
     T* Get() const { return object_; }

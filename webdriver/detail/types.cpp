@@ -17,7 +17,9 @@ std::vector<std::string> SplitAtColons(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t colon = text.find(':', start);
-        if (colon == std::string::npos) colon = text.size();
+        if (colon == std::string::npos) {
+            colon = text.size();
+        }
         pieces.push_back(text.substr(start, colon - start));
         start = colon + 1;
     }
@@ -31,19 +33,25 @@ void RemoveAll(std::string& text, char c) { text.erase(std::remove(text.begin(),
 std::string ReadElementRef(const picojson::value& ref) {
     WEBDRIVER_CHECK(ref.is<picojson::object>(), "ElementRef is not an object");
     const std::string id = ref.get("ELEMENT").to_str();
-    if (id != "null") return id;
+    if (id != "null") {
+        return id;
+    }
 
     // References under another key (the W3C form) are read from the
     // serialised object; this yields a clean id only for a one-member object.
     std::vector<std::string> pieces = SplitAtColons(ref.serialize());
-    if (pieces.size() < 2) return id;
+    if (pieces.size() < 2) {
+        return id;
+    }
     for (std::string& piece : pieces) {
         RemoveAll(piece, '{');
         RemoveAll(piece, '"');
         RemoveAll(piece, '}');
     }
     picojson::value legacy;
-    if (!picojson::parse(legacy, "{\"ELEMENT\":\"" + pieces[1] + "\"}").empty()) return id;
+    if (!picojson::parse(legacy, "{\"ELEMENT\":\"" + pieces[1] + "\"}").empty()) {
+        return id;
+    }
     return legacy.get("ELEMENT").to_str();
 }
 
