@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "records/gadget_record.h"
+
 namespace velmo::app {
 
 // Under the current user; "U" holds the user name, "P" the password.
 inline constexpr wchar_t kCredentialsKey[] = L"Software\\VelmoAnalyzer\\";
-inline constexpr std::size_t kCredentialLength = 50;
+// The characters a field accepts: a record field less its terminator.
+inline constexpr std::size_t kCredentialLength = kCredentialFieldWidth - 1;
 
 struct Credentials {
     std::wstring user_name;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "records/text_field.h"
+
 namespace velmo::app {
 namespace {
 
@@ -19,22 +21,11 @@ std::string ToUtf8(const std::wstring& text) {
     return utf8;
 }
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 }  // namespace
 
 void StoreCredential(const std::wstring& text, std::span<char> field) {
-    std::fill(field.begin(), field.end(), '\0');
-    if (field.size() < 2) {
-        return;
-    }
-    const std::string utf8 = ToUtf8(text);
     // The conversion may use all but the field's last byte, terminator included.
-    std::size_t length = std::min(utf8.size(), field.size() - 2);
-    while (length > 0 && length < utf8.size() && IsContinuationByte(utf8[length])) {
-        --length;
-    }
-    std::copy_n(utf8.begin(), length, field.begin());
+    CopyField(field, ToUtf8(text), field.size() < 2 ? 0 : field.size() - 2);
 }
 
 }  // namespace velmo::app

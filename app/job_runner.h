@@ -8,9 +8,9 @@
 #include <memory>
 #include <variant>
 
-#include "collect/gadget_record.h"
-#include "collect/signup_record.h"
-#include "service/result_text.h"
+#include "records/gadget_record.h"
+#include "records/result_text.h"
+#include "records/signup_record.h"
 
 namespace velmo::app {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "records/gadget_record.h"
+
 namespace velmo::cli {
 
 enum class JobKind { kGadgets, kSignUp };
@@ -35,6 +37,6 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args);
 std::string UsageText();
 
 // The longest user name or password a record holds.
-inline constexpr std::size_t kMaxCredentialBytes = 50;
+inline constexpr std::size_t kMaxCredentialBytes = kCredentialFieldWidth - 1;
 
 }  // namespace velmo::cli

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+
 #include <memory>
 #include <optional>
 
@@ -11,6 +11,7 @@
 #include "cli/password_input.h"
 #include "collect/gadget_job.h"
 #include "collect/signup_job.h"
+#include "records/text_field.h"
 #include "service/socket_library.h"
 
 namespace velmo::cli {
@@ -54,17 +55,11 @@ ProgressHook ProgressPrinter(std::ostream& err) {
     };
 }
 
-template <std::size_t Width>
-void StoreCredential(char (&field)[Width], const std::string& text) {
-    static_assert(Width > kMaxCredentialBytes);
-    std::memcpy(field, text.data(), text.size());
-}
-
 template <class Record>
 std::unique_ptr<Record> RecordFor(const CliOptions& options, const std::string& password) {
     auto record = std::make_unique<Record>();
-    StoreCredential(record->user_name, options.user);
-    StoreCredential(record->password, password);
+    CopyField(record->user_name, options.user);
+    CopyField(record->password, password);
     return record;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/text_helpers.h"
+#include "records/text_field.h"
 
 namespace velmo::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "collect/gadget_record.h"
+#include "records/gadget_record.h"
 
 namespace webdriver {
 class Session;

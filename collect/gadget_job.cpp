@@ -9,9 +9,9 @@
 #include "collect/staff_and_facilities.h"
 #include "collect/step_frame.h"
 #include "collect/technical_director.h"
-#include "collect/text_helpers.h"
 #include "collect/tyre_and_driver_skills.h"
 #include "collect/weather_forecast.h"
+#include "records/text_field.h"
 #include "service/gadget_update_request.h"
 #include "webdriver/client.h"
 

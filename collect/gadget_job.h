@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "collect/gadget_record.h"
 #include "collect/job_progress.h"
 #include "collect/job_settings.h"
-#include "service/result_text.h"
+#include "records/gadget_record.h"
+#include "records/result_text.h"
 
 namespace velmo {
 

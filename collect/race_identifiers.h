@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "collect/gadget_record.h"
+#include "records/gadget_record.h"
 
 namespace webdriver {
 class Session;

@@ -5,7 +5,7 @@
 
 #include "collect/job_progress.h"
 #include "collect/job_settings.h"
-#include "service/result_text.h"
+#include "records/result_text.h"
 
 namespace webdriver {
 class Session;

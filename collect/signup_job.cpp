@@ -10,6 +10,7 @@
 #include "collect/step_failure.h"
 #include "collect/step_frame.h"
 #include "collect/text_helpers.h"
+#include "records/text_field.h"
 #include "service/signup_request.h"
 #include "webdriver/client.h"
 

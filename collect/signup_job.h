@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "collect/job_settings.h"
-#include "collect/signup_record.h"
+#include "records/result_text.h"
+#include "records/signup_record.h"
 #include "service/outcome.h"
-#include "service/result_text.h"
 
 namespace velmo {
 

@@ -14,39 +14,6 @@ bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Length of the UTF-8 sequence that the lead byte announces; 1 for anything
-// that is not a multi-byte lead.
-std::size_t SequenceLength(char lead) {
-    const auto byte = static_cast<unsigned char>(lead);
-    if ((byte & 0xE0) == 0xC0) {
-        return 2;
-    }
-    if ((byte & 0xF0) == 0xE0) {
-        return 3;
-    }
-    if ((byte & 0xF8) == 0xF0) {
-        return 4;
-    }
-    return 1;
-}
-
-// Moves a cut at `limit` back to the start of a character that would
-// otherwise be split there.
-std::size_t CutBeforeSplitCharacter(std::string_view text, std::size_t limit) {
-    if (limit >= text.size() || !IsContinuationByte(text[limit])) {
-        return limit;
-    }
-    for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
-        const std::size_t start = limit - back;
-        if (!IsContinuationByte(text[start])) {
-            return start + SequenceLength(text[start]) > limit ? start : limit;
-        }
-    }
-    return limit;
-}
-
 }  // namespace
 
 std::optional<std::size_t> FindMarker(std::string_view text, std::string_view marker, std::size_t from) {
@@ -120,19 +87,6 @@ std::string LettersAfter(std::string_view text, std::string_view marker) {
         letters += text[i];
     }
     return letters;
-}
-
-void CopyField(std::span<char> field, std::string_view text) {
-    std::fill(field.begin(), field.end(), '\0');
-    if (field.empty()) {
-        return;
-    }
-    const std::size_t length = CutBeforeSplitCharacter(text, std::min(text.size(), field.size() - 1));
-    std::copy_n(text.begin(), length, field.begin());
-}
-
-std::string_view FieldText(std::span<const char> field) {
-    return std::string_view(field.data(), std::find(field.begin(), field.end(), '\0') - field.begin());
 }
 
 }  // namespace velmo

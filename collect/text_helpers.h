@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,13 +36,5 @@ std::int32_t FirstNumberAfter(std::string_view text, std::string_view marker, st
 // The run of ASCII letters right after the marker (at most 255), possibly
 // empty. Throws StepFailure when the marker is missing.
 std::string LettersAfter(std::string_view text, std::string_view marker);
-
-// Zeroes the field and copies as much of the text as fits before its last
-// byte, which stays 0. The cut never splits a UTF-8 character: a character
-// that would not fit whole is left out.
-void CopyField(std::span<char> field, std::string_view text);
-
-// The text of a zero-terminated field (all of it when no terminator).
-std::string_view FieldText(std::span<const char> field);
 
 }  // namespace velmo

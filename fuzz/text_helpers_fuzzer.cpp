@@ -22,6 +22,7 @@
 #include "collect/step_failure.h"
 #include "collect/text_helpers.h"
 #include "fuzz/fuzz_check.h"
+#include "records/text_field.h"
 
 namespace {
 

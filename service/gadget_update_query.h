@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "collect/gadget_record.h"
+#include "records/gadget_record.h"
 #include "service/local_clock.h"
 
 namespace velmo {

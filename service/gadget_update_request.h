@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "collect/gadget_record.h"
+#include "records/gadget_record.h"
+#include "records/result_text.h"
 #include "service/outcome.h"
-#include "service/result_text.h"
 #include "service/service_endpoint.h"
 
 namespace velmo {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmo {
 
-inline constexpr int kCredentialFieldWidth = 51;
+// Every credential field: 50 bytes of UTF-8 and a terminator.
+inline constexpr std::size_t kCredentialFieldWidth = 51;
 inline constexpr int kDriverSkillCount = 13;
 inline constexpr int kCarValueCount = 3;
 inline constexpr int kCarPartCount = 11;

@@ -1,6 +1,8 @@
-#include "service/result_text.h"
+#include "records/result_text.h"
 
 #include <cstdint>
+
+#include "records/text_field.h"
 
 namespace velmo {
 namespace {
@@ -17,7 +19,7 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
     }
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
+        if (!IsUtf8ContinuationByte(text[i + k])) {
             ++i;
             return U'\uFFFD';
         }

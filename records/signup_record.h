@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "collect/gadget_record.h"
+#include "records/gadget_record.h"
 
 namespace velmo {
 
