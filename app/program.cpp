@@ -10,8 +10,8 @@
 #include "app/shell_open.h"
 #include "app/wide_text.h"
 #include "app/window_classes.h"
-#include "app/winsock_session.h"
 #include "build_settings.h"
+#include "net/socket_library.h"
 
 namespace velmo::app {
 namespace {
@@ -88,7 +88,7 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
         ShowSystemError(L"ERROR: Failed to initialize WebDriver");
         return 0;
     }
-    const WinsockSession sockets;
+    const net::SocketLibrary sockets;
     RunMessageLoop(main_window);
     return 0;
 }

@@ -5,14 +5,15 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "cli/cli_options.h"
 #include "cli/gadget_record_printout.h"
 #include "cli/password_input.h"
 #include "collect/gadget_job.h"
 #include "collect/signup_job.h"
+#include "net/socket_library.h"
 #include "records/text_field.h"
-#include "service/socket_library.h"
 
 namespace velmo::cli {
 namespace {
@@ -116,7 +117,10 @@ int RunCli(const std::vector<std::string>& args, Console console, JobSettings ba
     ApplyOptions(options, base);
     base.progress = options.quiet ? ProgressHook{} : ProgressPrinter(console.err);
     try {
-        const SocketLibrary sockets;
+        const net::SocketLibrary sockets;
+        if (!sockets.started()) {
+            throw std::runtime_error("the socket library could not be started");
+        }
         return options.job == JobKind::kGadgets ? RunGadgets(options, *password, base, console)
                                                 : RunSignUp(options, *password, base, console);
     } catch (const std::exception& error) {

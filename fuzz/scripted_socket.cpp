@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fuzz/fuzz_check.h"
+#include "net/socket.h"
 #include "service/service_connection.h"
-#include "service/socket.h"
 
 namespace velmo::fuzz {
 namespace {
@@ -87,10 +87,6 @@ namespace velmo::net {
 
 using fuzz::exchange;
 using fuzz::service;
-
-bool StartSocketLibrary() { return true; }
-
-void StopSocketLibrary() {}
 
 SocketHandle CreateStreamSocket() {
     FUZZ_CHECK(exchange.opened == 0, "one connection per request");

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/socket.h"
+#include "net/socket.h"
 
 namespace velmo {
 
@@ -50,6 +50,8 @@ public:
     bool Close();
 
 private:
+    // Atomic though one thread uses it: the contract with the jobs asks for a
+    // handle that a second thread could close safely.
     std::atomic<net::SocketHandle> socket_{net::kInvalidSocket};
 };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "collect/gadget_job.h"
-#include "service/socket_library.h"
+#include "net/socket_library.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
 #include "tests/collect/driver_proxy.h"
@@ -100,7 +100,7 @@ double PeakResidentMiB() {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 1;
-    velmo::SocketLibrary sockets;
+    velmo::net::SocketLibrary sockets;
     velmo::test::FakeAnalyzerService service;
     std::printf("gadget job, replica's complete team, product pacing\n");
     // "own" is what neither the pauses, the driver nor the service took: the

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "net/socket_library.h"
 #include "service/gadget_update_request.h"
 #include "service/service_connection.h"
-#include "service/socket_library.h"
 #include "tests/support/fake_analyzer_service.h"
 
 namespace velmo {
@@ -89,7 +89,7 @@ void PrintTo(const ServiceFault& fault, std::ostream* out) { *out << fault.name;
 
 class ServiceFaultTest : public testing::TestWithParam<ServiceFault> {
 protected:
-    SocketLibrary sockets_;
+    net::SocketLibrary sockets_;
 };
 
 TEST_P(ServiceFaultTest, GivesTheOutcomeAndMessageWithinTheTimeLimits) {
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ServiceFaultTest, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<ServiceFault>& info) { return info.param.name; });
 
 TEST(ServiceRefusingTest, IsNoConnectionAtOnce) {
-    SocketLibrary sockets;
+    net::SocketLibrary sockets;
     const ServiceEndpoint endpoint{"127.0.0.1", test::RefusedPort(), std::nullopt};
     ResultText result;
     const auto start = std::chrono::steady_clock::now();

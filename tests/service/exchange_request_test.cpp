@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "net/socket_library.h"
 #include "service/service_connection.h"
-#include "service/socket_library.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
@@ -21,7 +21,7 @@ constexpr milliseconds kPause(150);
 
 class ExchangeRequestTest : public ::testing::Test {
 protected:
-    SocketLibrary sockets_;
+    net::SocketLibrary sockets_;
 };
 
 struct ReplyCase {

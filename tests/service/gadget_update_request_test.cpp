@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "net/socket_library.h"
 #include "service/gadget_update_query.h"
-#include "service/socket_library.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
@@ -24,7 +24,7 @@ using test::FullReply;
 
 class SendGadgetUpdateTest : public ::testing::Test {
 protected:
-    SocketLibrary sockets_;
+    net::SocketLibrary sockets_;
     FakeAnalyzerService service_;
     ResultText result_;
 };

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "service/socket_library.h"
+#include "net/socket_library.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
@@ -17,7 +17,7 @@ using test::FullReply;
 
 class SendSignUpTest : public ::testing::Test {
 protected:
-    SocketLibrary sockets_;
+    net::SocketLibrary sockets_;
     FakeAnalyzerService service_;
     ResultText result_;
 };

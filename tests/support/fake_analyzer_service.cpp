@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "net/socket_library.h"
+
 #ifdef _WIN32
 #include <winsock2.h>
 using NativeSocket = SOCKET;
@@ -32,26 +34,6 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 NativeSocket Native(std::uintptr_t socket) { return static_cast<NativeSocket>(socket); }
 
-// Keeps Winsock started for as long as a fake needs it; nothing elsewhere.
-class SocketsStarted {
-public:
-    SocketsStarted() {
-#ifdef _WIN32
-        WSADATA data;
-        if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-            throw std::runtime_error("WSAStartup failed");
-        }
-#endif
-    }
-    ~SocketsStarted() {
-#ifdef _WIN32
-        WSACleanup();
-#endif
-    }
-    SocketsStarted(const SocketsStarted&) = delete;
-    SocketsStarted& operator=(const SocketsStarted&) = delete;
-};
-
 // Waits a short while for the socket to become readable, so that the serving
 // thread notices when it is asked to stop.
 bool Readable(NativeSocket socket) {
@@ -81,7 +63,7 @@ int BindLoopback(NativeSocket socket) {
 FakeReply FullReply(std::string text) { return FakeReply{{std::move(text)}, std::chrono::milliseconds(0), true}; }
 
 FakeAnalyzerService::FakeAnalyzerService(FakeReply reply) : reply_(std::move(reply)) {
-    static SocketsStarted sockets;
+    static const net::SocketLibrary sockets;
     const NativeSocket listener = socket(AF_INET, SOCK_STREAM, 0);
     if (listener == kInvalidNative) {
         throw std::runtime_error("cannot create a socket");
@@ -178,7 +160,7 @@ void FakeAnalyzerService::Answer(std::uintptr_t connection) {
 }
 
 int RefusedPort() {
-    static SocketsStarted sockets;
+    static const net::SocketLibrary sockets;
     const NativeSocket probe = socket(AF_INET, SOCK_STREAM, 0);
     const int port = BindLoopback(probe);
     CloseNative(probe);

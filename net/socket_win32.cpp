@@ -1,4 +1,4 @@
-#include "service/socket.h"
+#include "net/socket.h"
 
 #include <windows.h>
 #include <winsock2.h>
