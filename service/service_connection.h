@@ -50,8 +50,8 @@ public:
     bool Close();
 
 private:
-    // Atomic though one thread uses it: the contract with the jobs asks for a
-    // handle that a second thread could close safely.
+    // Close takes the handle out in one atomic exchange, as the connection
+    // is defined, though today one thread uses it: keep it atomic.
     std::atomic<net::SocketHandle> socket_{net::kInvalidSocket};
 };
 
