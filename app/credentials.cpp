@@ -5,15 +5,15 @@
 #include <array>
 #include <vector>
 
-#include "app/data_protection.h"
-#include "app/registry_key.h"
+#include "win/data_protection.h"
+#include "win/registry.h"
 
 namespace velmo::app {
 namespace {
 
 std::wstring ReadString(HKEY key, const wchar_t* name) {
     std::array<wchar_t, kCredentialLength + 1> text{};
-    ReadRegistryString(key, name, text.data(), kCredentialLength);
+    win::ReadRegistryString(key, name, text.data(), kCredentialLength);
     return text.data();
 }
 
@@ -31,7 +31,7 @@ std::wstring ReadPassword(HKEY key) {
         return {};
     }
     bytes.resize(size);
-    std::wstring password = UnprotectForCurrentUser(bytes).value_or(std::wstring());
+    std::wstring password = win::UnprotectForCurrentUser(bytes).value_or(std::wstring());
     if (password.size() > kCredentialLength) {
         password.resize(kCredentialLength);
     }
@@ -41,7 +41,7 @@ std::wstring ReadPassword(HKEY key) {
 }  // namespace
 
 Credentials LoadCredentials() {
-    const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
+    const win::RegistryKey key = win::OpenOrCreateKey(kCredentialsKey);
     if (!key) {
         return {};
     }
@@ -53,11 +53,11 @@ void SaveCredentials(const Credentials& credentials) {
         return;
     }
     // Without the protected form nothing is written, so the stored pair stays whole.
-    const auto protected_password = ProtectForCurrentUser(credentials.password);
+    const auto protected_password = win::ProtectForCurrentUser(credentials.password);
     if (!protected_password) {
         return;
     }
-    const RegistryKey key = OpenOrCreateKey(kCredentialsKey);
+    const win::RegistryKey key = win::OpenOrCreateKey(kCredentialsKey);
     if (!key) {
         return;
     }

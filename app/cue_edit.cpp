@@ -4,10 +4,10 @@
 #include <array>
 #include <memory>
 
-#include "app/fonts.h"
-#include "app/offscreen_paint.h"
 #include "app/skinned_frame.h"
-#include "app/window_record.h"
+#include "win/fonts.h"
+#include "win/offscreen_paint.h"
+#include "win/window_procedure.h"
 
 namespace velmo::app {
 namespace {
@@ -20,8 +20,8 @@ constexpr std::array<COLORREF, 3> kFrameColours{RGB(220, 220, 220), RGB(233, 233
 constexpr int kMultiLineHeight = 46;
 
 struct EditRecord {
-    Font font = CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
-    Brush background{CreateSolidBrush(kFieldBackground)};
+    win::Font font = win::CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
+    win::Brush background{CreateSolidBrush(kFieldBackground)};
     std::array<wchar_t, kMaxCueLength + 1> cue{};
 };
 
@@ -81,13 +81,13 @@ LRESULT OnInnerColour(const EditRecord& edit, HDC dc) {
 }
 
 void OnPaint(HWND window, const EditRecord& edit) {
-    const OffscreenPaint paint(window);
+    const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
     const int width = paint.Width();
     const int height = paint.Height();
-    FillSolid(dc, RECT{0, 0, width, height}, kFieldBackground);
+    win::FillSolid(dc, RECT{0, 0, width, height}, kFieldBackground);
     {
-        const SelectedObject font(dc, edit.font.Get());
+        const win::SelectedObject font(dc, edit.font.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kCueColour);
         RECT area{10, 0, width - 10, height};
@@ -95,7 +95,7 @@ void OnPaint(HWND window, const EditRecord& edit) {
     }
     RECT frame{0, 0, width, height};
     for (const COLORREF colour : kFrameColours) {
-        const Brush brush(CreateSolidBrush(colour));
+        const win::Brush brush(CreateSolidBrush(colour));
         FrameRect(dc, &frame, brush.Get());
         InflateRect(&frame, -1, -1);
     }
@@ -147,7 +147,7 @@ LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wp
 }  // namespace
 
 LRESULT CALLBACK CueEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return RecordWindowProc<EditRecord, MakeEditRecord, HandleEditMessage>(window, message, wparam, lparam);
+    return win::RecordWindowProc<EditRecord, MakeEditRecord, HandleEditMessage>(window, message, wparam, lparam);
 }
 
 }  // namespace velmo::app

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/scoped_handle.h"
+#include "win/handles.h"
 
 namespace velmo::app {
 
@@ -23,8 +23,8 @@ private:
     DriverProcess(HANDLE process, HANDLE thread) : thread_(thread), process_(process) {}
 
     // Declared in this order so that the process handle is closed first.
-    ScopedHandle thread_;
-    ScopedHandle process_;
+    win::ScopedHandle thread_;
+    win::ScopedHandle process_;
 };
 
 }  // namespace velmo::app

@@ -6,11 +6,12 @@
 #include <array>
 #include <memory>
 
-#include "app/fonts.h"
-#include "app/offscreen_paint.h"
-#include "app/skin_bitmap.h"
-#include "app/window_record.h"
 #include "resources/resource_ids.h"
+#include "win/fonts.h"
+#include "win/offscreen_paint.h"
+#include "win/skin_bitmap.h"
+#include "win/window_procedure.h"
+#include "win/window_queries.h"
 
 namespace velmo::app {
 namespace {
@@ -43,7 +44,7 @@ struct ButtonRecord {
     int skin = 0;
     int icon = 0;
     int second_icon = 0;
-    Font caption_font = CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
+    win::Font caption_font = win::CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
     int icon_x = 0;
     int icon_y = 0;
     int second_icon_x = 0;
@@ -62,12 +63,6 @@ struct ButtonRecord {
     bool pressed = false;
     bool first_repeat = false;
 };
-
-SIZE ClientSize(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return SIZE{client.right, client.bottom};
-}
 
 POINT CursorInClient(HWND window) {
     POINT cursor{};
@@ -137,7 +132,7 @@ LRESULT OnProperty(HWND window, ButtonRecord& button, UINT message, WPARAM wpara
             *field = static_cast<int>(lparam);
         }
         if (set && message == kButtonInset) {
-            const SIZE size = ClientSize(window);
+            const SIZE size = win::ClientSize(window);
             button.active = ActiveArea{*field, *field, size.cx - 2 * *field, size.cy - 2 * *field};
         }
         result = *field;
@@ -209,7 +204,7 @@ void ApplyClick(HWND window, ButtonRecord& button) {
         break;
     case kSpinButton:
         if (button.first_repeat) {
-            button.value += CursorInClient(window).y <= ClientSize(window).cy / 2 ? 1 : -1;
+            button.value += CursorInClient(window).y <= win::ClientSize(window).cy / 2 ? 1 : -1;
             ClampValue(button);
         }
         break;
@@ -228,7 +223,7 @@ void OnLeftButtonUp(HWND window, ButtonRecord& button) {
     KillTimer(window, button.kind == kSpinButton ? kSpinRepeat : kPressTracking);
     // Losing the capture sends the leave notice at once, before the click.
     ReleaseCapture();
-    ButtonRecord* still = RecordOf<ButtonRecord>(window);
+    ButtonRecord* still = win::RecordOf<ButtonRecord>(window);
     if (still == nullptr || !IsWindowEnabled(window) || !over || !was_pressed) {
         return;
     }
@@ -238,7 +233,7 @@ void OnLeftButtonUp(HWND window, ButtonRecord& button) {
 
 void OnSpinRepeat(HWND window, ButtonRecord& button) {
     const int y = CursorInClient(window).y;
-    const int height = ClientSize(window).cy;
+    const int height = win::ClientSize(window).cy;
     const int m = button.inset;
     if (y < m) {
         button.value += 1 + ((m - y) / 9 + 2) * button.maximum / 100;
@@ -302,7 +297,7 @@ void OnEnable(HWND window, ButtonRecord& button, bool enabled) {
     if (button.pressed) {
         ReleaseCapture();
     }
-    if (ButtonRecord* still = RecordOf<ButtonRecord>(window)) {
+    if (ButtonRecord* still = win::RecordOf<ButtonRecord>(window)) {
         still->pressed = false;
         Redraw(window);
     }
@@ -314,7 +309,7 @@ int SkinBand(int state, int band_height, int skin_height) {
     return band_height * (state + 1) <= skin_height ? state : kNormal;
 }
 
-void PaintNinePieces(HDC dc, const SkinBitmap& skin, int state, int width, int height) {
+void PaintNinePieces(HDC dc, const win::SkinBitmap& skin, int state, int width, int height) {
     const int s = kBandHeight * SkinBand(state, kBandHeight, skin.Height());
     const int bottom_y = height - kCornerSize;
     const int right_x = width - kCornerSize;
@@ -336,18 +331,19 @@ void PaintNinePieces(HDC dc, const SkinBitmap& skin, int state, int width, int h
     }
     // An inverted rectangle would be filled too, over the bottom pieces.
     if (skin && right_x > kCornerSize && bottom_y > kCornerSize) {
-        FillSolid(dc, RECT{kCornerSize, kCornerSize, right_x, bottom_y}, skin.PixelAt(kCornerSize, s + kCornerSize));
+        win::FillSolid(dc, RECT{kCornerSize, kCornerSize, right_x, bottom_y},
+                       skin.PixelAt(kCornerSize, s + kCornerSize));
     }
 }
 
 void PaintIcon(HDC dc, int icon_id, int state, int x, int y) {
-    const SkinBitmap icon(dc, icon_id);
+    const win::SkinBitmap icon(dc, icon_id);
     const int height = icon.Height() / 4;
     icon.Copy(dc, x, y, icon.Width(), height, 0, state * height);
 }
 
 void PaintSecondIcon(HDC dc, const ButtonRecord& button, int state, int width) {
-    const SkinBitmap icon(dc, button.second_icon);
+    const win::SkinBitmap icon(dc, button.second_icon);
     const int height = icon.Height() / 4;
     const int x = button.kind == kToggleButton ? button.second_icon_x : width - button.second_icon_x - icon.Width();
     icon.Copy(dc, x, button.second_icon_y, icon.Width(), height, 0, state * height);
@@ -356,7 +352,7 @@ void PaintSecondIcon(HDC dc, const ButtonRecord& button, int state, int width) {
 void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, int width, int height) {
     std::array<wchar_t, kMaxCaptionLength + 1> caption{};
     const int length = GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()));
-    const SelectedObject font(dc, button.caption_font.Get());
+    const win::SelectedObject font(dc, button.caption_font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, button.caption_colours[state]);
     const bool centred = button.caption_left == -1;
@@ -366,7 +362,7 @@ void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, in
 }
 
 void OnPaint(HWND window, const ButtonRecord& button) {
-    const OffscreenPaint paint(window);
+    const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
     const int width = paint.Width();
     const int height = paint.Height();
@@ -375,7 +371,7 @@ void OnPaint(HWND window, const ButtonRecord& button) {
                       : button.hover           ? kHover
                                                : kNormal;
     {
-        const SkinBitmap skin(dc, button.skin);
+        const win::SkinBitmap skin(dc, button.skin);
         if (button.paint_mode == kWholeImageSkin) {
             skin.Copy(dc, 0, 0, width, height, 0, SkinBand(state, height, skin.Height()) * height);
         } else {
@@ -417,7 +413,7 @@ LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPA
 }  // namespace
 
 LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return RecordWindowProc<ButtonRecord, MakeButtonRecord, HandleButtonMessage>(window, message, wparam, lparam);
+    return win::RecordWindowProc<ButtonRecord, MakeButtonRecord, HandleButtonMessage>(window, message, wparam, lparam);
 }
 
 HWND CreateTextButton(HWND parent, const wchar_t* caption, int id, int x, int y, int width, int height) {

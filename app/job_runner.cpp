@@ -1,8 +1,8 @@
 #include "app/job_runner.h"
 
 #include "app/message_window.h"
-#include "app/scoped_handle.h"
 #include "app/wait_window.h"
+#include "win/handles.h"
 
 namespace velmo::app {
 namespace {
@@ -57,7 +57,7 @@ void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& 
     auto result = std::make_unique<ResultText>();
     auto job = std::make_unique<JobRecord>(JobRecord{kind, std::move(input), result.get(), jobs});
     JobRecord* handed_over = job.get();
-    const ScopedHandle worker(CreateThread(nullptr, 0, Worker, handed_over, CREATE_SUSPENDED, nullptr));
+    const win::ScopedHandle worker(CreateThread(nullptr, 0, Worker, handed_over, CREATE_SUSPENDED, nullptr));
     if (!worker) {
         ShowMessage(main_window, kErrorMessage);
         return;

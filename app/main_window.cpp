@@ -5,17 +5,17 @@
 
 #include "app/credentials.h"
 #include "app/cue_edit.h"
-#include "app/fonts.h"
 #include "app/image_button.h"
 #include "app/job_input.h"
 #include "app/message_window.h"
-#include "app/offscreen_paint.h"
-#include "app/skin_bitmap.h"
 #include "app/skinned_frame.h"
-#include "app/wide_text.h"
-#include "app/window_record.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
+#include "win/fonts.h"
+#include "win/offscreen_paint.h"
+#include "win/skin_bitmap.h"
+#include "win/wide_text.h"
+#include "win/window_procedure.h"
 
 namespace velmo::app {
 namespace {
@@ -28,7 +28,7 @@ constexpr int kFieldStyleCentred = ES_CENTER;
 constexpr int kFieldStylePassword = ES_CENTER | ES_PASSWORD;
 
 struct MainRecord {
-    Font title_font = CreateTahoma(15, FW_BOLD, PROOF_QUALITY);
+    win::Font title_font = win::CreateTahoma(15, FW_BOLD, PROOF_QUALITY);
     MainWindowServices services;
 };
 
@@ -94,7 +94,7 @@ std::unique_ptr<Record> RecordFromFields(HWND window) {
     return record;
 }
 
-std::wstring ServicePage(const wchar_t* path) { return L"https://" + WidenAscii(build::kServiceHost) + path; }
+std::wstring ServicePage(const wchar_t* path) { return L"https://" + win::WidenAscii(build::kServiceHost) + path; }
 
 void OnCommand(HWND window, const MainRecord& record, WORD id) {
     const MainWindowServices& services = record.services;
@@ -119,17 +119,17 @@ void OnClose(HWND window) {
 }
 
 void OnPaint(HWND window, const MainRecord& record) {
-    const OffscreenPaint paint(window);
+    const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
     const int width = paint.Width();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kShellTextColour);
     PaintSkinnedFrame(dc, VELMO_BITMAP_MAIN_FRAME, width, paint.Height());
     {
-        const SkinBitmap logo(dc, VELMO_BITMAP_LOGO);
+        const win::SkinBitmap logo(dc, VELMO_BITMAP_LOGO);
         logo.Copy(dc, width / 2 - kLogoSize / 2, 50, kLogoSize, kLogoSize, 0, 0);
     }
-    const SelectedObject font(dc, record.title_font.Get());
+    const win::SelectedObject font(dc, record.title_font.Get());
     RECT area{10, 130, width - 10, paint.Height()};
     DrawTextW(dc, kHeading, -1, &area, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
 }
@@ -177,7 +177,7 @@ HWND CreateMainWindow(const MainWindowServices& services) {
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return RecordWindowProc<MainRecord, MakeMainRecord, HandleMainMessage>(window, message, wparam, lparam);
+    return win::RecordWindowProc<MainRecord, MakeMainRecord, HandleMainMessage>(window, message, wparam, lparam);
 }
 
 }  // namespace velmo::app

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/fonts.h"
 #include "app/image_button.h"
 #include "app/message_layout.h"
-#include "app/message_loop.h"
-#include "app/offscreen_paint.h"
 #include "app/skinned_frame.h"
-#include "app/window_record.h"
 #include "resources/resource_ids.h"
+#include "win/fonts.h"
+#include "win/message_loop.h"
+#include "win/offscreen_paint.h"
+#include "win/window_procedure.h"
+#include "win/window_queries.h"
 
 namespace velmo::app {
 namespace {
@@ -30,7 +31,7 @@ constexpr int kLineGap = 5;
 
 struct MessageRecord {
     int result = 0;
-    Font font = CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
+    win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
     int button_set = kOkButton;
     bool modal = false;
 };
@@ -69,8 +70,6 @@ std::wstring WindowText(HWND window) {
     return std::wstring(text.data(), length);
 }
 
-HWND Owner(HWND window) { return GetWindow(window, GW_OWNER); }
-
 POINT PlaceOf(HWND window, const MessageRecord& record, int width, int height) {
     RECT current{};
     GetWindowRect(window, &current);
@@ -78,7 +77,7 @@ POINT PlaceOf(HWND window, const MessageRecord& record, int width, int height) {
         return POINT{current.left, current.top - (height - 100) / 2};
     }
     RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (HWND owner = Owner(window)) {
+    if (HWND owner = win::Owner(window)) {
         GetWindowRect(owner, &around);
     }
     return POINT{around.left + (around.right - around.left - width) / 2,
@@ -90,8 +89,8 @@ void LayOut(HWND window, const MessageRecord& record) {
     GetClientRect(window, &client);
     MessageLayout layout;
     {
-        const WindowDc dc(window);
-        const SelectedObject font(dc.Get(), record.font.Get());
+        const win::WindowDc dc(window);
+        const win::SelectedObject font(dc.Get(), record.font.Get());
         layout = LayOutMessage(WindowText(window), client.right - kHorizontalMargin,
                                [&](const std::wstring& text) { return Measure(dc.Get(), text); });
     }
@@ -139,10 +138,10 @@ void PaintText(HDC dc, const std::wstring& text, RECT area) {
 }
 
 void OnPaint(HWND window, const MessageRecord& record) {
-    const OffscreenPaint paint(window);
+    const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
     PaintSkinnedFrame(dc, VELMO_BITMAP_MESSAGE_FRAME, paint.Width(), paint.Height());
-    const SelectedObject font(dc, record.font.Get());
+    const win::SelectedObject font(dc, record.font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kShellTextColour);
     PaintText(dc, WindowText(window), RECT{31, 45, paint.Width() - 31, paint.Height() - 67});
@@ -164,7 +163,7 @@ void OnClose(HWND window, MessageRecord& record) {
         record.result = kMessageOk;
     }
     if (record.modal) {
-        EnableWindow(Owner(window), TRUE);
+        EnableWindow(win::Owner(window), TRUE);
     }
     DestroyWindow(window);
 }
@@ -173,7 +172,7 @@ void OnDestroy(HWND window, const MessageRecord& record) {
     if (!record.modal) {
         return;
     }
-    EnableWindow(Owner(window), TRUE);
+    EnableWindow(win::Owner(window), TRUE);
     PostQuitMessage(record.result);
 }
 
@@ -211,21 +210,12 @@ int ShowMessage(HWND owner, const wchar_t* text) {
     if (window == nullptr) {
         return 0;
     }
-    UpdateWindow(window);
-    ShowWindow(window, SW_SHOWNORMAL);
-    if (owner) {
-        EnableWindow(owner, FALSE);
-    }
-    const int result = RunMessageLoop(window);
-    if (owner) {
-        EnableWindow(owner, TRUE);
-    }
-    return result;
+    return win::RunModalLoop(window, owner);
 }
 
 LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return RecordWindowProc<MessageRecord, MakeMessageRecord, HandleMessageWindowMessage>(window, message, wparam,
-                                                                                          lparam);
+    return win::RecordWindowProc<MessageRecord, MakeMessageRecord, HandleMessageWindowMessage>(window, message, wparam,
+                                                                                               lparam);
 }
 
 }  // namespace velmo::app

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "app/driver_process.h"
-#include "app/message_loop.h"
 #include "app/message_window.h"
-#include "app/registry_key.h"
-#include "app/shell_open.h"
-#include "app/wide_text.h"
 #include "app/window_classes.h"
 #include "build_settings.h"
 #include "net/socket_library.h"
+#include "win/message_loop.h"
+#include "win/registry.h"
+#include "win/shell_open.h"
+#include "win/wide_text.h"
 
 namespace velmo::app {
 namespace {
@@ -50,12 +50,12 @@ void EnterProgramFolder() {
 // A missing key counts like a missing value, so the key is created; only a
 // key that can be neither opened nor created skips the check.
 bool ChromeMissing() {
-    const RegistryKey key = OpenOrCreateKey(kChromeKey);
+    const win::RegistryKey key = win::OpenOrCreateKey(kChromeKey);
     if (!key) {
         return false;
     }
     std::array<wchar_t, kChromeVersionLength + 1> version{};
-    ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
+    win::ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
     return version[0] == L'\0';
 }
 
@@ -80,7 +80,7 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
     }
     if (ChromeMissing()) {
         ShowMessage(main_window, kChromeMissing);
-        services.open_url(WidenAscii(build::kChromeDownloadUrl));
+        services.open_url(win::WidenAscii(build::kChromeDownloadUrl));
         return 0;
     }
     const std::optional<DriverProcess> driver = DriverProcess::Start();
@@ -89,13 +89,13 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
         return 0;
     }
     const net::SocketLibrary sockets;
-    RunMessageLoop(main_window);
+    win::RunMessageLoop(main_window);
     return 0;
 }
 
 int ProgramMain(HINSTANCE instance, JobFunctions jobs) noexcept {
     try {
-        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = OpenInBrowser});
+        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = win::OpenInBrowser});
     } catch (...) {
         return 0;
     }

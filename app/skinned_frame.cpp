@@ -4,28 +4,28 @@
 
 #include <algorithm>
 
-#include "app/gdi_objects.h"
-#include "app/offscreen_paint.h"
-#include "app/skin_bitmap.h"
+#include "win/handles.h"
+#include "win/offscreen_paint.h"
+#include "win/skin_bitmap.h"
 
 namespace velmo::app {
 namespace {
 
-constexpr SkinPiece kLeftCap{0, 0, 9, kTitleAreaHeight};
-constexpr SkinPiece kMiddleTile{9, 0, 77, kTitleAreaHeight};
-constexpr SkinPiece kRightCap{86, 0, 58, kTitleAreaHeight};
-constexpr SkinPiece kBottomLeft{0, 43, 4, 4};
-constexpr SkinPiece kBottomRight{140, 43, 4, 4};
-constexpr SkinPiece kBottomEdge{5, 43, 1, 4};
-constexpr SkinPiece kSideEdge{0, 30, 3, 1};
+constexpr win::SkinPiece kLeftCap{0, 0, 9, kTitleAreaHeight};
+constexpr win::SkinPiece kMiddleTile{9, 0, 77, kTitleAreaHeight};
+constexpr win::SkinPiece kRightCap{86, 0, 58, kTitleAreaHeight};
+constexpr win::SkinPiece kBottomLeft{0, 43, 4, 4};
+constexpr win::SkinPiece kBottomRight{140, 43, 4, 4};
+constexpr win::SkinPiece kBottomEdge{5, 43, 1, 4};
+constexpr win::SkinPiece kSideEdge{0, 30, 3, 1};
 
 }  // namespace
 
 void ShapeRoundedWindow(HWND window, int width, int height) {
-    Region region(CreateRoundRectRgn(0, 0, width + 1, height + 1, 8, 8));
+    win::Region region(CreateRoundRectRgn(0, 0, width + 1, height + 1, 8, 8));
     // The rounded rectangle leaves a stray pixel inside each corner's curve.
     for (const POINT corner : {POINT{1, 1}, POINT{width - 2, 1}, POINT{1, height - 2}, POINT{width - 2, height - 2}}) {
-        const Region pixel(CreateRectRgn(corner.x, corner.y, corner.x + 1, corner.y + 1));
+        const win::Region pixel(CreateRectRgn(corner.x, corner.y, corner.x + 1, corner.y + 1));
         CombineRgn(region.Get(), region.Get(), pixel.Get(), RGN_XOR);
     }
     if (SetWindowRgn(window, region.Get(), TRUE)) {
@@ -44,7 +44,7 @@ LRESULT DragAreaHitTest(HWND window, WPARAM wparam, LPARAM lparam) {
 }
 
 void PaintSkinnedFrame(HDC dc, int skin_id, int width, int height) {
-    const SkinBitmap skin(dc, skin_id);
+    const win::SkinBitmap skin(dc, skin_id);
     const int right_cap_x = width - kRightCap.width;
     skin.Copy(dc, kLeftCap, 0, 0);
     for (int x = kLeftCap.width; x < right_cap_x; x += kMiddleTile.width) {
@@ -64,7 +64,7 @@ void PaintSkinnedFrame(HDC dc, int skin_id, int width, int height) {
         skin.Copy(dc, kSideEdge, 0, y);
         skin.Copy(dc, kSideEdge, width - kSideEdge.width, y);
     }
-    FillSolid(dc, RECT{3, kTitleAreaHeight, width - 3, height - 4}, RGB(255, 255, 255));
+    win::FillSolid(dc, RECT{3, kTitleAreaHeight, width - 3, height - 4}, RGB(255, 255, 255));
 }
 
 }  // namespace velmo::app

@@ -2,11 +2,12 @@
 
 #include <memory>
 
-#include "app/message_loop.h"
-#include "app/offscreen_paint.h"
-#include "app/skin_bitmap.h"
-#include "app/window_record.h"
 #include "resources/resource_ids.h"
+#include "win/message_loop.h"
+#include "win/offscreen_paint.h"
+#include "win/skin_bitmap.h"
+#include "win/window_procedure.h"
+#include "win/window_queries.h"
 
 namespace velmo::app {
 namespace {
@@ -26,13 +27,11 @@ struct WaitRecord {
     int frame = 0;
 };
 
-HWND Owner(HWND window) { return GetWindow(window, GW_OWNER); }
-
 void OnPaint(HWND window, const WaitRecord& record) {
-    const OffscreenPaint paint(window);
+    const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
-    FillSolid(dc, RECT{0, 0, paint.Width(), paint.Height()}, RGB(255, 255, 255));
-    const SkinBitmap ring(dc, VELMO_BITMAP_WAIT_RING);
+    win::FillSolid(dc, RECT{0, 0, paint.Width(), paint.Height()}, RGB(255, 255, 255));
+    const win::SkinBitmap ring(dc, VELMO_BITMAP_WAIT_RING);
     ring.Copy(dc, (kWidth - kFrameSize) / 2, (kHeight - kFrameSize) / 2, kFrameSize, kFrameSize,
               kFrameSize * record.frame, 0);
 }
@@ -45,13 +44,13 @@ void OnTimer(HWND window, WaitRecord& record) {
 void OnJobFinished(HWND window) {
     // The owner is enabled first so that it, and no other program, is
     // activated when this window goes.
-    EnableWindow(Owner(window), TRUE);
+    EnableWindow(win::Owner(window), TRUE);
     DestroyWindow(window);
 }
 
 void OnDestroy(HWND window) {
     KillTimer(window, kAnimationTimer);
-    EnableWindow(Owner(window), TRUE);
+    EnableWindow(win::Owner(window), TRUE);
     PostQuitMessage(0);
 }
 
@@ -84,16 +83,11 @@ int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& c
     if (window == nullptr) {
         return 0;
     }
-    UpdateWindow(window);
-    ShowWindow(window, SW_SHOWNORMAL);
-    EnableWindow(owner, FALSE);
-    const int code = RunMessageLoop(window);
-    EnableWindow(owner, TRUE);
-    return code;
+    return win::RunModalLoop(window, owner);
 }
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return RecordWindowProc<WaitRecord, MakeWaitRecord, HandleWaitMessage>(window, message, wparam, lparam);
+    return win::RecordWindowProc<WaitRecord, MakeWaitRecord, HandleWaitMessage>(window, message, wparam, lparam);
 }
 
 }  // namespace velmo::app

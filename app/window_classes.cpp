@@ -7,8 +7,8 @@
 #include "app/main_window.h"
 #include "app/message_window.h"
 #include "app/wait_window.h"
-#include "app/window_record.h"
 #include "resources/resource_ids.h"
+#include "win/window_procedure.h"
 
 namespace velmo::app {
 namespace {
@@ -28,7 +28,7 @@ bool Register(HINSTANCE instance, const ShellClass& shell_class) {
         .style = 0,
         .lpfnWndProc = shell_class.procedure,
         .cbClsExtra = 0,
-        .cbWndExtra = kRecordSlotBytes,
+        .cbWndExtra = win::kRecordSlotBytes,
         .hInstance = instance,
         .hIcon = icon,
         .hCursor = LoadCursorW(nullptr, shell_class.cursor),

@@ -1,5 +1,5 @@
-#include <tlhelp32.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,16 +11,16 @@
 
 #include "app/main_window.h"
 #include "app/message_window.h"
-#include "app/scoped_handle.h"
 #include "app/wait_window.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
 
 namespace fs = std::filesystem;
-using app::ScopedHandle;
+using win::ScopedHandle;
 
 constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon";
 // The demo account of the replica site (tools/demo-account.json).
@@ -34,7 +34,7 @@ fs::path ProgramFolder() {
 }
 
 int DriverProcesses() {
-    const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    const win::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     int count = 0;
@@ -104,7 +104,7 @@ protected:
     }
 
     void TearDown() override {
-        for (ScopedHandle& process : started_) {
+        for (win::ScopedHandle& process : started_) {
             if (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT) {
                 TerminateProcess(process.Get(), 1);
             }
@@ -146,7 +146,7 @@ protected:
     }
 
     fs::path folder_;
-    std::vector<ScopedHandle> started_;
+    std::vector<win::ScopedHandle> started_;
 };
 
 TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReported) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <windowsx.h>
 #include <thread>
+#include <windowsx.h>
 
-#include "app/fonts.h"
-#include "app/message_loop.h"
 #include "app/message_window.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "win/fonts.h"
+#include "win/message_loop.h"
 
 namespace velmo::test {
 namespace {
@@ -19,7 +19,7 @@ constexpr wchar_t kChromeMissing[] =
 
 // The text's size as the message window measures it: same font, no word breaks.
 SIZE Measured(const std::wstring& text) {
-    const app::Font font = app::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
+    const win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font.Get());
     RECT area{};
@@ -250,7 +250,7 @@ TEST_F(MessageWindowTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
                 EXPECT_EQ(ChildRect(button).left, c.lefts[i]);
             }
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(c.buttons[pressed].second, 0), 0);
-            const int result = app::RunMessageLoop(window);
+            const int result = win::RunMessageLoop(window);
             const int expected = c.buttons[pressed].second == app::kCancelId ? app::kMessageCancel
                                  : c.buttons[pressed].second == app::kYesId  ? app::kMessageYes
                                                                              : app::kMessageNo;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace velmo::app {
+namespace velmo::win {
 
 // The build settings are plain ASCII addresses.
 inline std::wstring WidenAscii(const char* ascii) {
@@ -13,4 +13,4 @@ inline std::wstring WidenAscii(const char* ascii) {
     return wide;
 }
 
-}  // namespace velmo::app
+}  // namespace velmo::win

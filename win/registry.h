@@ -4,14 +4,9 @@
 
 #include <cstddef>
 
-#include "app/unique_handle.h"
+#include "win/handles.h"
 
-namespace velmo::app {
-
-inline void CloseRegistryKey(HKEY key) { RegCloseKey(key); }
-
-// An open registry key, closed when this goes.
-using RegistryKey = UniqueHandle<HKEY, CloseRegistryKey>;
+namespace velmo::win {
 
 // Opens the key under the current user with all access, creating it if it
 // is absent; an empty key when neither works.
@@ -23,4 +18,4 @@ RegistryKey OpenOrCreateKey(const wchar_t* path);
 // `out` untouched and returns 0.
 DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_t capacity);
 
-}  // namespace velmo::app
+}  // namespace velmo::win

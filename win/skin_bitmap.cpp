@@ -1,6 +1,6 @@
-#include "app/skin_bitmap.h"
+#include "win/skin_bitmap.h"
 
-namespace velmo::app {
+namespace velmo::win {
 
 SkinBitmap::SkinBitmap(HDC compatible_with, int resource_id)
     : bitmap_(resource_id == 0 ? nullptr : LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id))),
@@ -25,4 +25,4 @@ void SkinBitmap::Copy(HDC target, int x, int y, int width, int height, int sourc
 
 COLORREF SkinBitmap::PixelAt(int x, int y) const { return bitmap_ ? GetPixel(dc_.Get(), x, y) : RGB(0, 0, 0); }
 
-}  // namespace velmo::app
+}  // namespace velmo::win

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace velmo::app {
+namespace velmo::win {
 
 // The password's wide text, without terminator, protected for the current
 // user with the platform's data protection; nothing when that fails.
@@ -12,4 +12,4 @@ std::optional<std::vector<unsigned char>> ProtectForCurrentUser(const std::wstri
 
 std::optional<std::wstring> UnprotectForCurrentUser(const std::vector<unsigned char>& protected_bytes);
 
-}  // namespace velmo::app
+}  // namespace velmo::win

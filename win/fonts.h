@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/gdi_objects.h"
+#include "win/handles.h"
 
-namespace velmo::app {
+namespace velmo::win {
 
 // Every font of the shell is Tahoma of the Swiss family; height is the
 // character cell height in logical units.
 Font CreateTahoma(int height, int weight, DWORD quality);
 
-}  // namespace velmo::app
+}  // namespace velmo::win

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "app/gdi_objects.h"
+#include "win/handles.h"
 
-namespace velmo::app {
+namespace velmo::win {
 
 // A rectangle of a skin, in the skin's pixels.
 struct SkinPiece {
@@ -43,4 +43,4 @@ private:
     std::optional<SelectedObject> selected_;
 };
 
-}  // namespace velmo::app
+}  // namespace velmo::win

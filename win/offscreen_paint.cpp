@@ -1,16 +1,8 @@
-#include "app/offscreen_paint.h"
+#include "win/offscreen_paint.h"
 
-namespace velmo::app {
-namespace {
+#include "win/window_queries.h"
 
-SIZE ClientSize(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return SIZE{client.right, client.bottom};
-}
-
-}  // namespace
-
+namespace velmo::win {
 OffscreenPaint::OffscreenPaint(HWND window)
     : window_(window),
       window_dc_(BeginPaint(window, &paint_)),
@@ -32,4 +24,4 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
     FillRect(dc, &rect, brush.Get());
 }
 
-}  // namespace velmo::app
+}  // namespace velmo::win

@@ -1,8 +1,8 @@
-#include "app/registry_key.h"
+#include "win/registry.h"
 
 #include <array>
 
-namespace velmo::app {
+namespace velmo::win {
 
 RegistryKey OpenOrCreateKey(const wchar_t* path) {
     HKEY key = nullptr;
@@ -35,4 +35,4 @@ DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_
     return size;
 }
 
-}  // namespace velmo::app
+}  // namespace velmo::win

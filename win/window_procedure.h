@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace velmo::app {
+namespace velmo::win {
 
 // Every window class keeps its per-window record behind extra slot 0, sized
 // for a pointer so that 64-bit addresses are never cut.
@@ -45,4 +45,4 @@ LRESULT CALLBACK RecordWindowProc(HWND window, UINT message, WPARAM wparam, LPAR
     }
 }
 
-}  // namespace velmo::app
+}  // namespace velmo::win

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "app/gdi_objects.h"
+#include "win/handles.h"
 
-namespace velmo::app {
+namespace velmo::win {
 
 // Answers WM_PAINT: everything is drawn into a memory bitmap the size of the
 // client area, which is copied to the window in one piece when this ends, so
@@ -35,4 +35,4 @@ private:
 
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
 
-}  // namespace velmo::app
+}  // namespace velmo::win

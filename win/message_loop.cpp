@@ -1,6 +1,6 @@
-#include "app/message_loop.h"
+#include "win/message_loop.h"
 
-namespace velmo::app {
+namespace velmo::win {
 
 int RunMessageLoop(HWND dialog) {
     MSG message{};
@@ -20,4 +20,17 @@ int RunMessageLoop(HWND dialog) {
     }
 }
 
-}  // namespace velmo::app
+int RunModalLoop(HWND window, HWND owner) {
+    UpdateWindow(window);
+    ShowWindow(window, SW_SHOWNORMAL);
+    if (owner) {
+        EnableWindow(owner, FALSE);
+    }
+    const int code = RunMessageLoop(window);
+    if (owner) {
+        EnableWindow(owner, TRUE);
+    }
+    return code;
+}
+
+}  // namespace velmo::win

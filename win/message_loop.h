@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
-namespace velmo::app {
+namespace velmo::win {
 
 // Runs the thread's messages until the quit message, offering each first to
 // the dialog keyboard handling of `dialog`; returns the quit message's code.
 int RunMessageLoop(HWND dialog);
 
-}  // namespace velmo::app
+// Shows the window, keeps its owner (if any) disabled while the window's own
+// loop runs, and returns that loop's quit code.
+int RunModalLoop(HWND window, HWND owner);
+
+}  // namespace velmo::win

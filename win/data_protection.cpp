@@ -1,25 +1,12 @@
-#include "app/data_protection.h"
+#include "win/data_protection.h"
 
-#include <wincrypt.h>
 #include <windows.h>
+#include <wincrypt.h>
 
-namespace velmo::app {
+#include "win/handles.h"
+
+namespace velmo::win {
 namespace {
-
-// The output blob of the data protection functions, freed with LocalFree.
-class ProtectedBlob {
-public:
-    ProtectedBlob() = default;
-    ~ProtectedBlob() {
-        if (blob.pbData) {
-            LocalFree(blob.pbData);
-        }
-    }
-    ProtectedBlob(const ProtectedBlob&) = delete;
-    ProtectedBlob& operator=(const ProtectedBlob&) = delete;
-
-    DATA_BLOB blob{};
-};
 
 DATA_BLOB InputBlob(const void* data, std::size_t size) {
     return DATA_BLOB{static_cast<DWORD>(size), static_cast<BYTE*>(const_cast<void*>(data))};
@@ -45,4 +32,4 @@ std::optional<std::wstring> UnprotectForCurrentUser(const std::vector<unsigned c
     return std::wstring(reinterpret_cast<const wchar_t*>(output.blob.pbData), output.blob.cbData / sizeof(wchar_t));
 }
 
-}  // namespace velmo::app
+}  // namespace velmo::win

@@ -1,12 +1,12 @@
-#include "app/shell_open.h"
+#include "win/shell_open.h"
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 
-namespace velmo::app {
+namespace velmo::win {
 
 void OpenInBrowser(const std::wstring& url) {
     ShellExecuteW(nullptr, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-}  // namespace velmo::app
+}  // namespace velmo::win
