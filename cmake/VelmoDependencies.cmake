@@ -4,7 +4,7 @@ set(VELMO_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
 find_file(VELMO_picojson.h_PATH picojson.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
 configure_file(${VELMO_picojson.h_PATH} ${VELMO_THIRD_PARTY_INCLUDE}/picojson.h COPYONLY)
 # Debian's httplib.h only declares; scripts/setup stages the header-only form.
-set(VELMO_CACHE_DIR "$ENV{HOME}/.cache/velmo-analyzer" CACHE PATH "Where scripts/setup keeps the mingw libcurl and cpp-httplib")
+include(${CMAKE_CURRENT_LIST_DIR}/VelmoCacheDir.cmake)
 find_file(VELMO_HTTPLIB_HEADER httplib.h PATHS ${VELMO_CACHE_DIR}/cpp-httplib NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
 configure_file(${VELMO_HTTPLIB_HEADER} ${VELMO_THIRD_PARTY_INCLUDE}/httplib.h COPYONLY)
 

@@ -4,7 +4,7 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-set(VELMO_CACHE_DIR "$ENV{HOME}/.cache/velmo-analyzer" CACHE PATH "Where scripts/setup keeps the mingw libcurl")
+include(${CMAKE_CURRENT_LIST_DIR}/VelmoCacheDir.cmake)
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${VELMO_CACHE_DIR}/curl-mingw)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
