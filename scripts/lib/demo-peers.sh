@@ -5,7 +5,7 @@
 #   stop_demo_peers STATE
 #   print_last_upload SERVICE_PORT
 #   demo_account user|password
-fixtures="$root_dir/tests/support"
+fixtures="$root_dir/tools/fixtures"
 
 start_demo_peers() {
     local state="$1"

@@ -1,4 +1,4 @@
-"""Addresses of the peers that the CTest fixtures started (see tests/support)."""
+"""Addresses of the peers that the CTest fixtures started (see tools/fixtures)."""
 
 import os
 from pathlib import Path
