@@ -13,6 +13,7 @@
 #include "collect/weather_forecast.h"
 #include "records/text_field.h"
 #include "service/gadget_update_request.h"
+#include "service/local_clock.h"
 #include "webdriver/client.h"
 
 namespace velmo {
@@ -99,7 +100,7 @@ std::uint32_t GadgetJob(std::unique_ptr<GadgetRecord> record, ResultText& result
         return kJobEndedEarly;
     }
     progress.Begin("Upload to the analyzer service");
-    return SendGadgetUpdate(std::move(record), result, settings.service).Code();
+    return SendGadgetUpdate(std::move(record), result, settings.service, CurrentLocalDayAndHour()).Code();
 }
 
 }  // namespace velmo

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto gadgets = std::make_unique<GadgetRecord>();
     std::strcpy(gadgets->user_name, "fuzz.manager@velmo.test");
     ResultText gadget_result;
-    CheckOutcome(SendGadgetUpdate(std::move(gadgets), gadget_result, service), gadget_result, kGadgetOutcomes,
+    CheckOutcome(SendGadgetUpdate(std::move(gadgets), gadget_result, service, LocalDayAndHour{1, 0}), gadget_result, kGadgetOutcomes,
                  "gadgetsupdate.php");
 
     fuzz::Script(script.service);

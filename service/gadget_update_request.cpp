@@ -43,10 +43,11 @@ std::string_view MessageFor(Outcome outcome) {
 
 }  // namespace
 
-Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service) {
+Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service,
+                         LocalDayAndHour now) {
     const Outcome outcome =
         record ? ExchangeForOutcome(
-                     service, "gadgetsupdate.php", [&] { return GadgetUpdateQuery(*record, CurrentLocalDayAndHour()); },
+                     service, "gadgetsupdate.php", [&] { return GadgetUpdateQuery(*record, now); },
                      service.limits.value_or(kGadgetUpdateLimits), ReplyOutcomes{kNoConnection, kOtherReply, kPhrases})
                : kOtherReply;
     result.Write(MessageFor(outcome));

@@ -4,6 +4,7 @@
 
 #include "records/gadget_record.h"
 #include "records/result_text.h"
+#include "service/local_clock.h"
 #include "service/outcome.h"
 #include "service/service_endpoint.h"
 
@@ -19,9 +20,11 @@ inline constexpr Outcome kBadData = Outcome::Failure(6, 42);
 inline constexpr Outcome kRaceAlreadyStored = Outcome::Failure(6, 43);
 }  // namespace gadget_update_outcome
 
-// Uploads the gadget record to the analyzer service, writes the message for
-// the outcome into the result and releases the record. A null record gives
-// "An error occurred." and the other-reply outcome.
-Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service);
+// Uploads the gadget record, stamped with the local day and hour `now`, to
+// the analyzer service, writes the message for the outcome into the result
+// and releases the record. A null record gives "An error occurred." and the
+// other-reply outcome.
+Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service,
+                         LocalDayAndHour now);
 
 }  // namespace velmo

@@ -100,7 +100,7 @@ TEST_P(ServiceFaultTest, GivesTheOutcomeAndMessageWithinTheTimeLimits) {
     ResultText result;
 
     const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result, endpoint);
+    const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result, endpoint, LocalDayAndHour{1, 0});
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     EXPECT_EQ(outcome.Code(), fault.outcome.Code());
@@ -117,7 +117,7 @@ TEST(ServiceRefusingTest, IsNoConnectionAtOnce) {
     const ServiceEndpoint endpoint{"127.0.0.1", test::RefusedPort(), std::nullopt};
     ResultText result;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendGadgetUpdate(std::make_unique<GadgetRecord>(), result, endpoint),
+    EXPECT_EQ(SendGadgetUpdate(std::make_unique<GadgetRecord>(), result, endpoint, LocalDayAndHour{1, 0}),
               gadget_update_outcome::kNoConnection);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kPromptly);
     EXPECT_EQ(result.Utf8(), kNoConnection);

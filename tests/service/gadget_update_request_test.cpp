@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <string>
 
@@ -70,28 +69,22 @@ std::string HandFilledQuery(LocalDayAndHour now) {
            "&a72=3&a73=4&a74=5&a75=6&a76=7&a77=8&a78=9&a79=1.234&a80=2.501";
 }
 
-LocalDayAndHour LocalClockNow() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm local = *std::localtime(&now);
-    return LocalDayAndHour{local.tm_mday, local.tm_hour};
-}
+// The hour does not matter to the outcome tests.
+constexpr LocalDayAndHour kAnyTime{1, 0};
 
 std::string Reply(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-TEST_F(SendGadgetUpdateTest, SendsEveryFieldInOrderWithTheLocalDayAndHour) {
-    const LocalDayAndHour before = LocalClockNow();
+TEST_F(SendGadgetUpdateTest, SendsEveryFieldInOrderWithTheGivenDayAndHour) {
+    constexpr LocalDayAndHour kNow{14, 9};
     const Outcome outcome =
-        SendGadgetUpdate(std::make_unique<GadgetRecord>(HandFilledRecord()), result_, service_.Endpoint());
-    const LocalDayAndHour after = LocalClockNow();
+        SendGadgetUpdate(std::make_unique<GadgetRecord>(HandFilledRecord()), result_, service_.Endpoint(), kNow);
 
     EXPECT_EQ(outcome, gadget_update_outcome::kSuccess);
-    // An hour may turn during the call: either side of it is right.
-    const std::string request = service_.LastRequest();
-    const auto with_after = test::RequestMatches(request, "gadgetsupdate.php", "127.0.0.1", HandFilledQuery(after));
-    EXPECT_TRUE(with_after || test::RequestMatches(request, "gadgetsupdate.php", "127.0.0.1", HandFilledQuery(before)))
-        << with_after.message();
+    const auto matches =
+        test::RequestMatches(service_.LastRequest(), "gadgetsupdate.php", "127.0.0.1", HandFilledQuery(kNow));
+    EXPECT_TRUE(matches) << matches.message();
 }
 
 TEST(GadgetUpdateQuery, PrintsEachKindOfValueExactly) {
@@ -162,7 +155,7 @@ TEST_F(SendGadgetUpdateTest, TheLastKnownPhraseInTheReplyDecides) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         service_.SetReply(FullReply(c.reply));
-        const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, service_.Endpoint());
+        const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, service_.Endpoint(), kAnyTime);
         EXPECT_EQ(outcome.Code(), c.code);
         EXPECT_EQ(outcome.Succeeded(), c.code == 0);
         EXPECT_EQ(result_.Utf8(), c.message);
@@ -193,7 +186,7 @@ TEST_F(SendGadgetUpdateTest, EveryFailedExchangeGivesTheConnectionMessage) {
         }
 
         const auto start = std::chrono::steady_clock::now();
-        const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, endpoint);
+        const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, endpoint, kAnyTime);
         const auto elapsed = std::chrono::steady_clock::now() - start;
 
         EXPECT_EQ(outcome.Code(), 1048578u);
@@ -207,7 +200,7 @@ TEST_F(SendGadgetUpdateTest, EveryFailedExchangeGivesTheConnectionMessage) {
 }
 
 TEST_F(SendGadgetUpdateTest, WithoutARecordNothingIsSent) {
-    const Outcome outcome = SendGadgetUpdate(nullptr, result_, service_.Endpoint());
+    const Outcome outcome = SendGadgetUpdate(nullptr, result_, service_.Endpoint(), kAnyTime);
     EXPECT_EQ(outcome.Code(), 1u);
     EXPECT_EQ(result_.Utf8(), "An error occurred.");
     EXPECT_TRUE(service_.Requests().empty());
