@@ -25,6 +25,8 @@ enum ImageButtonProperty : UINT {
     kButtonRange,
 };
 
+// The program shows only push buttons; the other kinds belong to the
+// control's defined behaviour, and its tests hold them to it: keep them.
 enum ButtonKind : int {
     kPushButton,
     kToggleButton,

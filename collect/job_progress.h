@@ -1,10 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
-#include "collect/job_settings.h"
-
 namespace velmo {
+
+struct StepProgress {
+    int number;
+    int total;
+    std::string_view name;
+};
+
+using ProgressHook = std::function<void(const StepProgress&)>;
 
 // Numbers a job's steps as they start and tells the settings' progress hook.
 class JobProgress {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <string_view>
 
+#include "collect/job_progress.h"
 #include "service/service_endpoint.h"
 
 namespace velmo {
@@ -23,14 +23,7 @@ struct Pacing {
     milliseconds implicit_wait{10000};
 };
 
-struct StepProgress {
-    int number;
-    int total;
-    std::string_view name;
-};
-
 using SleepFunction = std::function<void(milliseconds)>;
-using ProgressHook = std::function<void(const StepProgress&)>;
 
 struct JobSettings {
     std::string driver_address;

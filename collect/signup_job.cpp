@@ -78,12 +78,12 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
 
     progress.Begin("Email");
     RunPageStep(settings, result, kEmailMessage, [&] {
-        rows.clear();
-        rows = ProfileTable(session, "div[id='velmo-profile']")
-                   .FindElement(webdriver::ByTag("tr"))
-                   .FindElements(webdriver::ByTag("td"));
-        FailUnless(rows.size() == 2, "e-mail row without two cells");
-        CopyField(record->email, rows[1].GetText());
+        cells.clear();
+        cells = ProfileTable(session, "div[id='velmo-profile']")
+                    .FindElement(webdriver::ByTag("tr"))
+                    .FindElements(webdriver::ByTag("td"));
+        FailUnless(cells.size() == 2, "e-mail row without two cells");
+        CopyField(record->email, cells[1].GetText());
     });
 
     driver.reset();
