@@ -1,6 +1,6 @@
 #include "app/job_runner.h"
 
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "app/wait_window.h"
 #include "win/handles.h"
 

@@ -7,7 +7,7 @@
 #include "app/cue_edit.h"
 #include "app/image_button.h"
 #include "app/job_input.h"
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"

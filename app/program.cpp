@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/driver_process.h"
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "app/window_classes.h"
 #include "build_settings.h"
 #include "net/socket_library.h"

@@ -4,7 +4,7 @@
 
 namespace velmo::app {
 
-// The look shared by the main window and the message window: a borderless
+// The look shared by the main window and the message box: a borderless
 // window with rounded corners, a dark title area drawn from a frame skin, a
 // white body, and a drag area along the top.
 inline constexpr int kTitleAreaHeight = 43;

@@ -5,7 +5,7 @@
 #include "app/cue_edit.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "app/wait_window.h"
 #include "resources/resource_ids.h"
 #include "win/window_procedure.h"
@@ -48,7 +48,7 @@ ClassRegistration RegisterWindowClasses(HINSTANCE instance) {
         {kCueEditClass, CueEditProc, IDC_IBEAM, false},
     }};
     const std::array<ShellClass, 3> windows{{
-        {kMessageWindowClass, MessageWindowProc, IDC_ARROW, false},
+        {kMessageBoxClass, MessageBoxProc, IDC_ARROW, false},
         {kMainWindowClass, MainWindowProc, IDC_ARROW, true},
         {kWaitWindowClass, WaitWindowProc, IDC_ARROW, false},
     }};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "records/gadget_record.h"
@@ -19,6 +20,10 @@ inline constexpr Outcome kWrongGamePassword = Outcome::Failure(6, 41);
 inline constexpr Outcome kBadData = Outcome::Failure(6, 42);
 inline constexpr Outcome kRaceAlreadyStored = Outcome::Failure(6, 43);
 }  // namespace gadget_update_outcome
+
+// The gadget update's waits, unless the endpoint sets its own.
+inline constexpr ServiceLimits kGadgetUpdateLimits{std::chrono::seconds(15), std::chrono::milliseconds(3000),
+                                                   std::chrono::milliseconds(15)};
 
 // Uploads the gadget record, stamped with the local day and hour `now`, to
 // the analyzer service, writes the message for the outcome into the result

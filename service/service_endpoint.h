@@ -16,11 +16,6 @@ struct ServiceLimits {
     std::chrono::milliseconds failed_closing_wait;
 };
 
-inline constexpr ServiceLimits kSignUpLimits{std::chrono::seconds(30), std::chrono::milliseconds(3000),
-                                             std::chrono::milliseconds(30)};
-inline constexpr ServiceLimits kGadgetUpdateLimits{std::chrono::seconds(15), std::chrono::milliseconds(3000),
-                                                   std::chrono::milliseconds(15)};
-
 struct ServiceEndpoint {
     std::string host;
     int port = 80;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "records/result_text.h"
@@ -18,6 +19,10 @@ inline constexpr Outcome kAccountCreated = Outcome::Success(7, 100);
 inline constexpr Outcome kPasswordChangeRequested = Outcome::Success(7, 101);
 inline constexpr Outcome kAlreadyActivated = Outcome::Success(7, 60);
 }  // namespace signup_outcome
+
+// The sign-up's waits, unless the endpoint sets its own.
+inline constexpr ServiceLimits kSignUpLimits{std::chrono::seconds(30), std::chrono::milliseconds(3000),
+                                             std::chrono::milliseconds(30)};
 
 // Asks the analyzer service to create the player's account (or to confirm a
 // changed password), writes the message for the outcome into the result and

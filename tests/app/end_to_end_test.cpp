@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "app/wait_window.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
@@ -171,7 +171,7 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     Sleep(500);
     SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_wait.png");
 
-    HWND message = WaitForWindow(app::kMessageWindowClass, milliseconds(180000));
+    HWND message = WaitForWindow(app::kMessageBoxClass, milliseconds(180000));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(TextOf(message), L"Gadgets update completed.");
     Sleep(300);
@@ -193,7 +193,7 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
 TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
     SetChromeVersion(nullptr);
     HANDLE program = Start();
-    HWND message = WaitForWindow(app::kMessageWindowClass, milliseconds(15000));
+    HWND message = WaitForWindow(app::kMessageBoxClass, milliseconds(15000));
     ASSERT_NE(message, nullptr);
     // Shown as the window wraps it to its width.
     std::wstring shown = TextOf(message);

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "app/job_runner.h"
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "app/product_jobs.h"
 #include "app/wait_window.h"
 #include "resources/resource_ids.h"
@@ -46,7 +46,7 @@ bool ShowsRingFrame(const Image& client, const Image& ring) {
 class JobRunnerTest : public MainWindowTest {
 protected:
     // Runs the command while a helper thread watches the wait window and the
-    // message window, pokes at the first and closes the second.
+    // message box, pokes at the first and closes the second.
     JobSeen RunCommand(int command, bool poke_wait_window, const char* screenshot = nullptr) {
         JobSeen seen;
         std::thread helper([&] {
@@ -60,7 +60,7 @@ protected:
             if (wait && poke_wait_window) {
                 Poke(wait, seen, screenshot);
             }
-            HWND message = WaitForWindow(kMessageWindowClass, milliseconds(job_result_.empty() ? 800 : 5000));
+            HWND message = WaitForWindow(kMessageBoxClass, milliseconds(job_result_.empty() ? 800 : 5000));
             if (!message) {
                 return;
             }
@@ -166,7 +166,7 @@ TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
     for (const JobKind kind : {kPreRaceJob, kPostRaceJob, static_cast<JobKind>(7)}) {
         std::wstring shown;
         std::thread helper([&] {
-            if (HWND message = WaitForWindow(kMessageWindowClass, milliseconds(700))) {
+            if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(700))) {
                 shown = TextOf(message);
                 PostMessageW(message, WM_CLOSE, 0, 0);
             }
@@ -183,7 +183,7 @@ TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
     for (const JobKind kind : {kSignUpJob, kGadgetUpdateJob}) {
         std::wstring shown;
         std::thread helper([&] {
-            if (HWND message = WaitForWindow(kMessageWindowClass)) {
+            if (HWND message = WaitForWindow(kMessageBoxClass)) {
                 shown = TextOf(message);
                 PostMessageW(message, WM_CLOSE, 0, 0);
             }

@@ -8,7 +8,7 @@
 #include "app/credentials.h"
 #include "app/cue_edit.h"
 #include "app/image_button.h"
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, PreRaceAndPostRaceOnlySayTheyAreNotAvailable) {
     for (const int id : {kPreRaceId, kPostRaceId}) {
         std::wstring shown;
         std::thread helper([&] {
-            HWND message = WaitForWindow(kMessageWindowClass);
+            HWND message = WaitForWindow(kMessageBoxClass);
             if (!message) {
                 return;
             }

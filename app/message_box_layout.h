@@ -14,7 +14,7 @@ struct TextExtent {
 // width is the widest line's, the height all lines'.
 using MeasureText = std::function<TextExtent(const std::wstring&)>;
 
-struct MessageLayout {
+struct MessageBoxLayout {
     // What the window shows: the message, wrapped if it had to be.
     std::wstring text;
     int text_width;
@@ -24,6 +24,6 @@ struct MessageLayout {
 
 // Wraps a message at word boundaries to fit `available_width` pixels when it
 // is wider, or when it holds the forced-break marker "<nl>".
-MessageLayout LayOutMessage(const std::wstring& message, int available_width, const MeasureText& measure);
+MessageBoxLayout LayOutMessageBox(const std::wstring& message, int available_width, const MeasureText& measure);
 
 }  // namespace velmo::app

@@ -1,4 +1,4 @@
-#include "app/message_window.h"
+#include "app/message_box.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/image_button.h"
-#include "app/message_layout.h"
+#include "app/message_box_layout.h"
 #include "app/skinned_frame.h"
 #include "resources/resource_ids.h"
 #include "win/fonts.h"
@@ -29,7 +29,7 @@ constexpr int kButtonHeight = 33;
 constexpr int kParagraphGap = 8;
 constexpr int kLineGap = 5;
 
-struct MessageRecord {
+struct MessageBoxRecord {
     int result = 0;
     win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
     int button_set = kOkButton;
@@ -70,7 +70,7 @@ std::wstring WindowText(HWND window) {
     return std::wstring(text.data(), length);
 }
 
-POINT PlaceOf(HWND window, const MessageRecord& record, int width, int height) {
+POINT PlaceOf(HWND window, const MessageBoxRecord& record, int width, int height) {
     RECT current{};
     GetWindowRect(window, &current);
     if (!record.modal) {
@@ -84,15 +84,15 @@ POINT PlaceOf(HWND window, const MessageRecord& record, int width, int height) {
                  around.top + (around.bottom - around.top - height) / 2};
 }
 
-void LayOut(HWND window, const MessageRecord& record) {
+void LayOut(HWND window, const MessageBoxRecord& record) {
     RECT client{};
     GetClientRect(window, &client);
-    MessageLayout layout;
+    MessageBoxLayout layout;
     {
         const win::WindowDc dc(window);
         const win::SelectedObject font(dc.Get(), record.font.Get());
-        layout = LayOutMessage(WindowText(window), client.right - kHorizontalMargin,
-                               [&](const std::wstring& text) { return Measure(dc.Get(), text); });
+        layout = LayOutMessageBox(WindowText(window), client.right - kHorizontalMargin,
+                                  [&](const std::wstring& text) { return Measure(dc.Get(), text); });
     }
     SetWindowTextW(window, layout.text.c_str());
     const int width = std::max(layout.text_width + kHorizontalMargin, MinimumWidth(record.button_set));
@@ -137,7 +137,7 @@ void PaintText(HDC dc, const std::wstring& text, RECT area) {
     }
 }
 
-void OnPaint(HWND window, const MessageRecord& record) {
+void OnPaint(HWND window, const MessageBoxRecord& record) {
     const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
     PaintSkinnedFrame(dc, VELMO_BITMAP_MESSAGE_FRAME, paint.Width(), paint.Height());
@@ -147,7 +147,7 @@ void OnPaint(HWND window, const MessageRecord& record) {
     PaintText(dc, WindowText(window), RECT{31, 45, paint.Width() - 31, paint.Height() - 67});
 }
 
-void OnCommand(HWND window, MessageRecord& record, WORD id) {
+void OnCommand(HWND window, MessageBoxRecord& record, WORD id) {
     switch (id) {
     case kOkId: record.result = kMessageOk; break;
     case kCancelId: record.result = kMessageCancel; break;
@@ -158,7 +158,7 @@ void OnCommand(HWND window, MessageRecord& record, WORD id) {
     SendMessageW(window, WM_CLOSE, 0, 0);
 }
 
-void OnClose(HWND window, MessageRecord& record) {
+void OnClose(HWND window, MessageBoxRecord& record) {
     if (record.result == 0) {
         record.result = kMessageOk;
     }
@@ -168,7 +168,7 @@ void OnClose(HWND window, MessageRecord& record) {
     DestroyWindow(window);
 }
 
-void OnDestroy(HWND window, const MessageRecord& record) {
+void OnDestroy(HWND window, const MessageBoxRecord& record) {
     if (!record.modal) {
         return;
     }
@@ -176,16 +176,16 @@ void OnDestroy(HWND window, const MessageRecord& record) {
     PostQuitMessage(record.result);
 }
 
-std::unique_ptr<MessageRecord> MakeMessageRecord(const CREATESTRUCTW& create) {
-    auto record = std::make_unique<MessageRecord>();
-    if (const auto* params = static_cast<const MessageWindowParams*>(create.lpCreateParams)) {
+std::unique_ptr<MessageBoxRecord> MakeMessageBoxRecord(const CREATESTRUCTW& create) {
+    auto record = std::make_unique<MessageBoxRecord>();
+    if (const auto* params = static_cast<const MessageBoxParams*>(create.lpCreateParams)) {
         record->button_set = params->button_set;
         record->modal = params->modal != 0;
     }
     return record;
 }
 
-LRESULT HandleMessageWindowMessage(HWND window, MessageRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_CREATE: LayOut(window, record); return 0;
     case WM_PAINT: OnPaint(window, record); return 0;
@@ -204,8 +204,8 @@ int ShowMessage(HWND owner, const wchar_t* text) {
     const int height = 100;
     const int x = owner ? 0 : GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2;
     const int y = owner ? 0 : GetSystemMetrics(SM_CYSCREEN) / 2 - 50;
-    MessageWindowParams params{kOkButton, 0, 1};
-    HWND window = CreateWindowExW(0, kMessageWindowClass, text, WS_POPUP, x, y, width, height, owner, nullptr,
+    MessageBoxParams params{kOkButton, 0, 1};
+    HWND window = CreateWindowExW(0, kMessageBoxClass, text, WS_POPUP, x, y, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), &params);
     if (window == nullptr) {
         return 0;
@@ -213,9 +213,9 @@ int ShowMessage(HWND owner, const wchar_t* text) {
     return win::RunModalLoop(window, owner);
 }
 
-LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
-    return win::RecordWindowProc<MessageRecord, MakeMessageRecord, HandleMessageWindowMessage>(window, message, wparam,
-                                                                                               lparam);
+LRESULT CALLBACK MessageBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    return win::RecordWindowProc<MessageBoxRecord, MakeMessageBoxRecord, HandleMessageBoxMessage>(window, message,
+                                                                                                  wparam, lparam);
 }
 
 }  // namespace velmo::app

@@ -3,7 +3,7 @@
 #include <thread>
 #include <windowsx.h>
 
-#include "app/message_window.h"
+#include "app/message_box.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "win/fonts.h"
@@ -12,12 +12,12 @@
 namespace velmo::test {
 namespace {
 
-using app::kMessageWindowClass;
+using app::kMessageBoxClass;
 
 constexpr wchar_t kChromeMissing[] =
     L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.";
 
-// The text's size as the message window measures it: same font, no word breaks.
+// The text's size as the message box measures it: same font, no word breaks.
 SIZE Measured(const std::wstring& text) {
     const win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
     HDC dc = GetDC(nullptr);
@@ -35,7 +35,7 @@ struct ButtonSeen {
     RECT place;
 };
 
-// What a helper thread saw of the message window before closing it.
+// What a helper thread saw of the message box before closing it.
 struct MessageSeen {
     bool appeared = false;
     RECT window{};
@@ -69,7 +69,7 @@ enum class Dismissal { kOkButton, kAltF4 };
 int ShowAndDismiss(HWND owner, const std::wstring& text, MessageSeen& seen, Dismissal dismissal = Dismissal::kOkButton,
                    const char* screenshot = nullptr) {
     std::thread helper([&] {
-        HWND window = WaitForWindow(kMessageWindowClass);
+        HWND window = WaitForWindow(kMessageBoxClass);
         seen = Look(window, owner);
         if (!window) {
             return;
@@ -91,7 +91,7 @@ int ShowAndDismiss(HWND owner, const std::wstring& text, MessageSeen& seen, Dism
     return result;
 }
 
-class MessageWindowTest : public testing::Test {
+class MessageBoxTest : public testing::Test {
 protected:
     void SetUp() override {
         PrepareDesktop();
@@ -102,7 +102,7 @@ protected:
     std::unique_ptr<TestParent> owner_;
 };
 
-TEST_F(MessageWindowTest, AShortMessageIsOneLineWithOneCentredOkButton) {
+TEST_F(MessageBoxTest, AShortMessageIsOneLineWithOneCentredOkButton) {
     MessageSeen seen;
     const int result =
         ShowAndDismiss(owner_->Get(), L"An error occurred.", seen, Dismissal::kOkButton, "message_window");
@@ -125,26 +125,26 @@ TEST_F(MessageWindowTest, AShortMessageIsOneLineWithOneCentredOkButton) {
     EXPECT_EQ(seen.buttons[0].place.bottom - seen.buttons[0].place.top, 33);
 }
 
-TEST_F(MessageWindowTest, TheOwnerIsDisabledWhileTheMessageIsOpen) {
+TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheMessageIsOpen) {
     MessageSeen seen;
     ShowAndDismiss(owner_->Get(), L"An error occurred.", seen);
     EXPECT_FALSE(seen.owner_enabled);
     EXPECT_TRUE(IsWindowEnabled(owner_->Get()));
 }
 
-TEST_F(MessageWindowTest, TheCloseKeysGiveTheOkResult) {
+TEST_F(MessageBoxTest, TheCloseKeysGiveTheOkResult) {
     MessageSeen seen;
     EXPECT_EQ(ShowAndDismiss(owner_->Get(), L"An error occurred.", seen, Dismissal::kAltF4), app::kMessageOk);
     EXPECT_TRUE(IsWindowEnabled(owner_->Get()));
 }
 
-TEST_F(MessageWindowTest, AVeryShortMessageGetsTheMinimumWidth) {
+TEST_F(MessageBoxTest, AVeryShortMessageGetsTheMinimumWidth) {
     MessageSeen seen;
     ShowAndDismiss(owner_->Get(), L"Done.", seen);
     EXPECT_EQ(seen.window.right - seen.window.left, 135);
 }
 
-TEST_F(MessageWindowTest, AShortTextIsNeverWrappedNorWiderThanItsStart) {
+TEST_F(MessageBoxTest, AShortTextIsNeverWrappedNorWiderThanItsStart) {
     const std::wstring text = L"This feature is not available in the current version.";
     MessageSeen seen;
     ShowAndDismiss(owner_->Get(), text, seen);
@@ -153,7 +153,7 @@ TEST_F(MessageWindowTest, AShortTextIsNeverWrappedNorWiderThanItsStart) {
     EXPECT_EQ(seen.window.right - seen.window.left, Measured(text).cx + 62);
 }
 
-TEST_F(MessageWindowTest, ALongTextIsWrappedAtWordsWithinTheWiderStart) {
+TEST_F(MessageBoxTest, ALongTextIsWrappedAtWordsWithinTheWiderStart) {
     const std::wstring text =
         L"Your account could not be created because the analyzer service did not answer in time; please try again "
         L"in a few minutes.";
@@ -170,7 +170,7 @@ TEST_F(MessageWindowTest, ALongTextIsWrappedAtWordsWithinTheWiderStart) {
     EXPECT_EQ(seen.window.bottom - seen.window.top, Measured(seen.text).cy + 5 * (lines - 1) + 122);
 }
 
-TEST_F(MessageWindowTest, AWordWiderThanTheTextAreaWidensTheWindow) {
+TEST_F(MessageBoxTest, AWordWiderThanTheTextAreaWidensTheWindow) {
     const std::wstring word(60, L'W');
     MessageSeen seen;
     ShowAndDismiss(owner_->Get(), L"See " + word + L" now", seen);
@@ -197,7 +197,7 @@ std::vector<std::pair<int, int>> TextBands(const Image& image) {
     return bands;
 }
 
-TEST_F(MessageWindowTest, TheChromeNoticeLeavesAParagraphGapBetweenItsSentences) {
+TEST_F(MessageBoxTest, TheChromeNoticeLeavesAParagraphGapBetweenItsSentences) {
     MessageSeen seen;
     ShowAndDismiss(owner_->Get(), kChromeMissing, seen, Dismissal::kOkButton, "chrome_notice");
     const int line_height = Measured(L"Google Chrome is required.").cy;
@@ -211,7 +211,7 @@ TEST_F(MessageWindowTest, TheChromeNoticeLeavesAParagraphGapBetweenItsSentences)
     EXPECT_LT(bands[1].first, second_paragraph_top + line_height);
 }
 
-TEST_F(MessageWindowTest, TheForcedBreakMarkerStartsANewLine) {
+TEST_F(MessageBoxTest, TheForcedBreakMarkerStartsANewLine) {
     MessageSeen seen;
     ShowAndDismiss(owner_->Get(), L"First <nl> Second", seen);
     EXPECT_TRUE(seen.text == L"First \nSecond");
@@ -226,7 +226,7 @@ struct ButtonSetCase {
     std::vector<int> lefts;
 };
 
-TEST_F(MessageWindowTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
+TEST_F(MessageBoxTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
     const ButtonSetCase cases[] = {
         {app::kYesNoButtons, 226, {{L"Yes", app::kYesId}, {L"No", app::kNoId}}, {226 / 2 - 91, 226 / 2 + 1}},
         {app::kYesNoCancelButtons,
@@ -237,8 +237,8 @@ TEST_F(MessageWindowTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
     for (const ButtonSetCase& c : cases) {
         for (std::size_t pressed = 0; pressed < c.buttons.size(); ++pressed) {
             SCOPED_TRACE(testing::Message() << "set " << c.set << " button " << pressed);
-            app::MessageWindowParams params{c.set, 0, 1};
-            HWND window = CreateWindowExW(0, kMessageWindowClass, L"Go?", WS_POPUP, 0, 0, 370, 100, nullptr, nullptr,
+            app::MessageBoxParams params{c.set, 0, 1};
+            HWND window = CreateWindowExW(0, kMessageBoxClass, L"Go?", WS_POPUP, 0, 0, 370, 100, nullptr, nullptr,
                                           GetModuleHandleW(nullptr), &params);
             ASSERT_NE(window, nullptr);
             ShowWindow(window, SW_SHOWNORMAL);
@@ -259,9 +259,9 @@ TEST_F(MessageWindowTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
     }
 }
 
-TEST_F(MessageWindowTest, TheTopRowsDragTheWindowAlsoLeftOfThePrimaryScreen) {
-    app::MessageWindowParams params{app::kOkButton, 0, 0};
-    HWND window = CreateWindowExW(0, kMessageWindowClass, L"Drag me", WS_POPUP, -600, 300, 370, 100, nullptr, nullptr,
+TEST_F(MessageBoxTest, TheTopRowsDragTheWindowAlsoLeftOfThePrimaryScreen) {
+    app::MessageBoxParams params{app::kOkButton, 0, 0};
+    HWND window = CreateWindowExW(0, kMessageBoxClass, L"Drag me", WS_POPUP, -600, 300, 370, 100, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), &params);
     ASSERT_NE(window, nullptr);
     SetWindowPos(window, nullptr, -600, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

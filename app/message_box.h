@@ -6,7 +6,7 @@
 
 namespace velmo::app {
 
-inline constexpr wchar_t kMessageWindowClass[] = L"VelmoAMessageExWndClass";
+inline constexpr wchar_t kMessageBoxClass[] = L"VelmoAMessageExWndClass";
 
 enum MessageResult : int {
     kMessageOk = 1,
@@ -29,7 +29,7 @@ enum MessageButtonSet : std::int32_t {
 };
 
 // The window's creation data (lpParam of CreateWindowEx).
-struct MessageWindowParams {
+struct MessageBoxParams {
     std::int32_t button_set;
     std::int32_t reserved;
     std::int32_t modal;
@@ -39,6 +39,6 @@ struct MessageWindowParams {
 // returns the result code, or 0 when the window could not be created.
 int ShowMessage(HWND owner, const wchar_t* text);
 
-LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+LRESULT CALLBACK MessageBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
 }  // namespace velmo::app

@@ -1,4 +1,4 @@
-#include "app/message_layout.h"
+#include "app/message_box_layout.h"
 
 #include <vector>
 
@@ -30,7 +30,7 @@ int CountLineFeeds(const std::wstring& text) {
     return count;
 }
 
-MessageLayout Wrap(const std::wstring& message, int available_width, const MeasureText& measure) {
+MessageBoxLayout Wrap(const std::wstring& message, int available_width, const MeasureText& measure) {
     const std::vector<std::wstring> words = SplitWords(message);
     std::wstring wrapped;
     int extra = 0;
@@ -66,17 +66,17 @@ MessageLayout Wrap(const std::wstring& message, int available_width, const Measu
         }
     }
     const TextExtent extent = measure(wrapped);
-    return MessageLayout{wrapped, extent.width, extent.height + extra};
+    return MessageBoxLayout{wrapped, extent.width, extent.height + extra};
 }
 
 }  // namespace
 
-MessageLayout LayOutMessage(const std::wstring& message, int available_width, const MeasureText& measure) {
+MessageBoxLayout LayOutMessageBox(const std::wstring& message, int available_width, const MeasureText& measure) {
     const TextExtent extent = measure(message);
     if ((available_width != 0 && extent.width > available_width) || message.find(kBreakMarker) != std::wstring::npos) {
         return Wrap(message, available_width, measure);
     }
-    return MessageLayout{message, extent.width, extent.height + kLineGap * CountLineFeeds(message)};
+    return MessageBoxLayout{message, extent.width, extent.height + kLineGap * CountLineFeeds(message)};
 }
 
 }  // namespace velmo::app

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/message_layout.h"
+#include "app/message_box_layout.h"
 
 namespace velmo::test {
 namespace {
 
-using app::LayOutMessage;
+using app::LayOutMessageBox;
 using app::TextExtent;
 
 // Every character 10 pixels wide, every line 13 pixels high.
@@ -36,18 +36,18 @@ struct LayoutCase {
     int height;
 };
 
-class MessageLayoutTest : public testing::TestWithParam<LayoutCase> {};
+class MessageBoxLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
-TEST_P(MessageLayoutTest, WrapsAtWordsAndCountsTheGaps) {
+TEST_P(MessageBoxLayoutTest, WrapsAtWordsAndCountsTheGaps) {
     const LayoutCase& c = GetParam();
-    const app::MessageLayout layout = LayOutMessage(c.message, c.available, FixedWidth);
+    const app::MessageBoxLayout layout = LayOutMessageBox(c.message, c.available, FixedWidth);
     EXPECT_TRUE(layout.text == c.text);
     EXPECT_EQ(layout.text_width, c.width);
     EXPECT_EQ(layout.text_height, c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, MessageLayoutTest,
+    Messages, MessageBoxLayoutTest,
     testing::Values(
         LayoutCase{"fits", L"An error occurred.", 300, L"An error occurred.", 180, 13},
         LayoutCase{"wraps", L"aaa bbb ccc ddd", 70, L"aaa bbb\nccc ddd", 70, 31},
