@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto gadgets = std::make_unique<GadgetRecord>();
     std::strcpy(gadgets->user_name, "fuzz.manager@velmo.test");
     ResultText gadget_result;
-    CheckOutcome(SendGadgetUpdate(std::move(gadgets), gadget_result, service, LocalDayAndHour{1, 0}), gadget_result, kGadgetOutcomes,
-                 "gadgetsupdate.php");
+    CheckOutcome(SendGadgetUpdate(std::move(gadgets), gadget_result, service, LocalDayAndHour{1, 0}), gadget_result,
+                 kGadgetOutcomes, "gadgetsupdate.php");
 
     fuzz::Script(script.service);
     auto signup = std::make_unique<SignUpRecord>();

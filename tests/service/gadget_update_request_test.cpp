@@ -155,7 +155,8 @@ TEST_F(SendGadgetUpdateTest, TheLastKnownPhraseInTheReplyDecides) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         service_.SetReply(FullReply(c.reply));
-        const Outcome outcome = SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, service_.Endpoint(), kAnyTime);
+        const Outcome outcome =
+            SendGadgetUpdate(std::make_unique<GadgetRecord>(), result_, service_.Endpoint(), kAnyTime);
         EXPECT_EQ(outcome.Code(), c.code);
         EXPECT_EQ(outcome.Succeeded(), c.code == 0);
         EXPECT_EQ(result_.Utf8(), c.message);
