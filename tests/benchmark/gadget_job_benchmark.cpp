@@ -15,6 +15,7 @@
 
 #include "collect/gadget_job.h"
 #include "net/socket_library.h"
+#include "service/gadget_update_request.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
 #include "tests/collect/driver_proxy.h"

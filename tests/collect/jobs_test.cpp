@@ -9,6 +9,7 @@
 #include "collect/sign_in.h"
 #include "collect/signup_job.h"
 #include "service/base64.h"
+#include "service/gadget_update_request.h"
 #include "service/signup_request.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"

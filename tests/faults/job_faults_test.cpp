@@ -10,6 +10,7 @@
 #include "collect/gadget_job.h"
 #include "collect/game_site_pages.h"
 #include "collect/sign_in.h"
+#include "service/gadget_update_request.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
 #include "tests/faults/faulty_site.h"
