@@ -48,7 +48,11 @@ Credentials LoadCredentials() {
     return Credentials{ReadString(key.Get(), L"U"), ReadPassword(key.Get())};
 }
 
-void SaveCredentials(const Credentials& credentials) {
+LSTATUS WriteRegistryValue(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size) {
+    return RegSetValueExW(key, name, 0, type, data, size);
+}
+
+void SaveCredentials(const Credentials& credentials, RegistryValueWriter write) {
     if (credentials.user_name.empty() || credentials.password.empty()) {
         return;
     }
@@ -62,10 +66,17 @@ void SaveCredentials(const Credentials& credentials) {
         return;
     }
     const std::wstring& user = credentials.user_name;
-    RegSetValueExW(key.Get(), L"U", 0, REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
-                   static_cast<DWORD>((user.size() + 1) * sizeof(wchar_t)));
-    RegSetValueExW(key.Get(), L"P", 0, REG_BINARY, protected_password->data(),
-                   static_cast<DWORD>(protected_password->size()));
+    if (write(key.Get(), L"U", REG_SZ, reinterpret_cast<const BYTE*>(user.c_str()),
+              static_cast<DWORD>((user.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
+        return;
+    }
+    // One account's name beside another's password signs in as neither, so a
+    // pair that cannot be written whole is not kept at all.
+    if (write(key.Get(), L"P", REG_BINARY, protected_password->data(),
+              static_cast<DWORD>(protected_password->size())) != ERROR_SUCCESS) {
+        RegDeleteValueW(key.Get(), L"U");
+        RegDeleteValueW(key.Get(), L"P");
+    }
 }
 
 }  // namespace velmo::app

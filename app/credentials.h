@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "records/gadget_record.h"
@@ -21,9 +23,14 @@ struct Credentials {
 // the protected binary value and as the plain text earlier versions wrote.
 Credentials LoadCredentials();
 
+// Writes one registry value as RegSetValueExW does; tests put failing
+// writers in its place.
+using RegistryValueWriter = LSTATUS (*)(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size);
+LSTATUS WriteRegistryValue(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size);
+
 // Remembers both values, the password protected for the current user. When
 // either is empty, or the password cannot be protected, nothing is written
-// and the stored values stay.
-void SaveCredentials(const Credentials& credentials);
+// and the stored values stay; when a write fails, neither value is kept.
+void SaveCredentials(const Credentials& credentials, RegistryValueWriter write = WriteRegistryValue);
 
 }  // namespace velmo::app

@@ -15,7 +15,8 @@ struct JobRecord {
     ResultText* result;
     JobFunctions jobs;
     // Set before the worker is resumed: the notice goes to this handle, so it
-    // cannot be lost however quickly the job ends.
+    // cannot be lost however quickly the job ends. Without a wait window the
+    // job does not run, since nothing could show that it ends.
     HWND wait_window = nullptr;
 };
 
@@ -37,7 +38,7 @@ void Dispatch(JobRecord& job) {
 
 DWORD WINAPI Worker(void* argument) noexcept {
     std::unique_ptr<JobRecord> job(static_cast<JobRecord*>(argument));
-    if (!job) {
+    if (!job || !job->wait_window) {
         return 0;
     }
     Sleep(static_cast<DWORD>(job->jobs.pause_before_job.count()));
@@ -64,13 +65,19 @@ void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& 
     }
     job.release();
     SetThreadPriority(worker.Get(), THREAD_PRIORITY_NORMAL);
+    bool waited = false;
     RunWaitWindowLoop(main_window, [&](HWND wait_window) {
         handed_over->wait_window = wait_window;
+        waited = wait_window != nullptr;
         ResumeThread(worker.Get());
     });
     // Normally the worker is past its notice already; should the loop end any
     // other way, the result text still belongs to the worker until it ends.
     WaitForSingleObject(worker.Get(), INFINITE);
+    if (!waited) {
+        ShowMessage(main_window, kErrorMessage);
+        return;
+    }
     if (!result->Empty()) {
         ShowMessage(main_window, result->Wide());
     }

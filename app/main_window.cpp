@@ -114,6 +114,12 @@ void OnCommand(HWND window, const MainRecord& record, WORD id) {
 }
 
 void OnClose(HWND window) {
+    // Disabled means a job or a message window runs its own loop over this
+    // window; destroying it now would end that loop and lose the main one's
+    // quit, so a close request posted from outside waits for idle.
+    if (!IsWindowEnabled(window)) {
+        return;
+    }
     SaveCredentials(Credentials{FieldText(window, kUserNameId), FieldText(window, kPasswordId)});
     DestroyWindow(window);
 }

@@ -30,6 +30,12 @@ int RunModalLoop(HWND window, HWND owner) {
     if (owner) {
         EnableWindow(owner, TRUE);
     }
+    // The window ends its loop with its own quit as it goes. A quit that finds
+    // it still open, or its owner gone with it, belongs to the main loop,
+    // which would otherwise never end.
+    if (IsWindow(window) || (owner && !IsWindow(owner))) {
+        PostQuitMessage(code);
+    }
     return code;
 }
 

@@ -9,7 +9,8 @@ namespace velmo::win {
 int RunMessageLoop(HWND dialog);
 
 // Shows the window, keeps its owner (if any) disabled while the window's own
-// loop runs, and returns that loop's quit code.
+// loop runs, and returns that loop's quit code. A quit the window did not
+// cause ends the loop too and is posted again for the loop outside.
 int RunModalLoop(HWND window, HWND owner);
 
 }  // namespace velmo::win

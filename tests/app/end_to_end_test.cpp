@@ -190,6 +190,25 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "closing the window ends driver.exe";
 }
 
+TEST_F(EndToEndTest, ACloseRequestWhileAMessageIsOpenIsIgnoredAndTheProgramStillEndsWithItsDriver) {
+    SetChromeVersion(L"120.0.6099.71");
+    HANDLE program = Start();
+    HWND main = StartedMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_COMMAND, MAKEWPARAM(app::kPreRaceId, 0), 0);
+    HWND message = WaitForWindow(app::kMessageBoxClass);
+    ASSERT_NE(message, nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(main) && IsWindow(message)) << "both windows stay";
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; })) << "the program stays usable";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; }));
+}
+
 TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
     SetChromeVersion(nullptr);
     HANDLE program = Start();

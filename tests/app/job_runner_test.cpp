@@ -43,6 +43,25 @@ bool ShowsRingFrame(const Image& client, const Image& ring) {
     return false;
 }
 
+// Takes a window class away for a while, so that its windows cannot be made.
+class WithdrawnClass {
+public:
+    explicit WithdrawnClass(const wchar_t* name) {
+        saved_.cbSize = sizeof(saved_);
+        withdrawn_ = GetClassInfoExW(GetModuleHandleW(nullptr), name, &saved_) &&
+                     UnregisterClassW(name, GetModuleHandleW(nullptr));
+    }
+    ~WithdrawnClass() { RegisterClassExW(&saved_); }
+    WithdrawnClass(const WithdrawnClass&) = delete;
+    WithdrawnClass& operator=(const WithdrawnClass&) = delete;
+
+    bool Withdrawn() const { return withdrawn_; }
+
+private:
+    WNDCLASSEXW saved_{};
+    bool withdrawn_ = false;
+};
+
 class JobRunnerTest : public MainWindowTest {
 protected:
     // Runs the command while a helper thread watches the wait window and the
@@ -159,6 +178,68 @@ TEST_F(JobRunnerTest, AJobThatEndsAtOnceStillClosesTheWaitWindow) {
     guard.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(4000));
     EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+TEST_F(JobRunnerTest, WithoutAWaitWindowTheJobDoesNotStartAndAnErrorIsShown) {
+    Open();
+    SetField(kUserNameId, L"player.one");
+    std::wstring shown;
+    bool waited_for_the_job = false;
+    {
+        const WithdrawnClass no_wait_window(kWaitWindowClass);
+        ASSERT_TRUE(no_wait_window.Withdrawn());
+        std::thread helper([&] {
+            if (HWND message = WaitForWindow(kMessageBoxClass)) {
+                waited_for_the_job = jobs_run_ > 0;
+                shown = TextOf(message);
+                PostMessageW(message, WM_CLOSE, 0, 0);
+            }
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
+                     reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
+        helper.join();
+    }
+    EXPECT_TRUE(shown == L"An error occurred.");
+    EXPECT_FALSE(waited_for_the_job);
+    EXPECT_EQ(jobs_run_, 0);
+    EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+TEST_F(JobRunnerTest, ACloseRequestPostedWhileAJobOrAMessageIsOpenIsIgnored) {
+    const struct {
+        const char* what;
+        int command;
+        const wchar_t* open_window_class;
+    } cases[] = {
+        {"during a job", kUpdateGadgetsId, kWaitWindowClass},
+        {"during a message", kPreRaceId, kMessageBoxClass},
+    };
+    for (const auto& busy : cases) {
+        Open();
+        hold_job_ = true;
+        bool survived_close = false;
+        std::wstring result;
+        std::thread helper([&] {
+            HWND open = WaitForWindow(busy.open_window_class);
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+            Sleep(150);
+            survived_close = open && IsWindow(open) && IsWindow(window_);
+            hold_job_ = false;
+            if (HWND message = WaitForWindow(kMessageBoxClass)) {
+                result = TextOf(message);
+                PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
+            }
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(busy.command, 0), reinterpret_cast<LPARAM>(Control(busy.command)));
+        helper.join();
+        EXPECT_TRUE(survived_close) << busy.what;
+        EXPECT_FALSE(result.empty()) << busy.what << ": the job's or the notice's message is still shown";
+        ASSERT_TRUE(IsWindow(window_)) << busy.what;
+        EXPECT_TRUE(IsWindowEnabled(window_)) << busy.what;
+        SendMessageW(window_, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(IsWindow(window_)) << busy.what << ": once idle, a close request closes";
+        EXPECT_TRUE(PumpUntilQuit()) << busy.what << ": and the main loop hears of it";
+    }
 }
 
 TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {

@@ -258,6 +258,30 @@ TEST_F(MainWindowTest, ClosingWithAnEmptyFieldKeepsTheStoredValues) {
     }
 }
 
+// Writes as the registry does, but refuses one value.
+template <const wchar_t* Refused>
+LSTATUS WriteAllBut(HKEY key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size) {
+    return wcscmp(name, Refused) == 0 ? ERROR_ACCESS_DENIED : WriteRegistryValue(key, name, type, data, size);
+}
+constexpr wchar_t kUserValue[] = L"U";
+constexpr wchar_t kPasswordValue[] = L"P";
+
+TEST_F(MainWindowTest, ACredentialPairThatCannotBeWrittenWholeLeavesNoMismatchedPair) {
+    const struct {
+        const char* refused;
+        RegistryValueWriter write;
+    } cases[] = {{"U", WriteAllBut<kUserValue>}, {"P", WriteAllBut<kPasswordValue>}};
+    for (const auto& failing : cases) {
+        SaveCredentials({L"player.one", L"pa55word"});
+        SaveCredentials({L"player.two", L"n3w-secret"}, failing.write);
+        const Credentials kept = LoadCredentials();
+        const bool earlier_pair = kept.user_name == L"player.one" && kept.password == L"pa55word";
+        const bool no_pair = kept.user_name.empty() && kept.password.empty();
+        EXPECT_TRUE(earlier_pair || no_pair) << "refused " << failing.refused;
+        DeleteCredentialsKey();
+    }
+}
+
 TEST_F(MainWindowTest, AStoredPasswordLongerThanTheFieldKeepsItsFirst50Characters) {
     StoreProtected(std::wstring(60, L'p'));
     Open();
