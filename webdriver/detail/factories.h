@@ -13,6 +13,8 @@ namespace webdriver::detail {
 class Finder;
 class Resource;
 
+// SessionFactory is the only implementation of both interfaces; they stay
+// because the client's defined layout makes elements and finders through them.
 class IFinderFactory {
 public:
     // A finder that searches below the given context (the page or an element).
