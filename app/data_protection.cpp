@@ -1,7 +1,8 @@
 #include "app/data_protection.h"
 
-#include <wincrypt.h>
 #include <windows.h>
+
+#include <wincrypt.h>
 
 namespace velmo::app {
 namespace {

@@ -1,7 +1,8 @@
 #include "app/shell_open.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace velmo::app {
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <wincrypt.h>
 #include <windows.h>
+
+#include <wincrypt.h>
 
 #include <thread>
 

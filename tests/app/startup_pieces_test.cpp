@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <array>
 #include <filesystem>
