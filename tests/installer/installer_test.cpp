@@ -315,7 +315,9 @@ TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
 struct UninstallCase {
     const char* name;
     const wchar_t* options;
-    bool user_file;
+    // Put in the folder after the install, or nullptr.
+    const char* added_file;
+    bool folder_kept;
     bool sign_in_kept;
 };
 
@@ -324,8 +326,8 @@ class SilentUninstallTest : public InstallerTest, public testing::WithParamInter
 TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUnlessAsked) {
     const UninstallCase& c = GetParam();
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
-    if (c.user_file) {
-        std::ofstream(chosen_ / "notes.txt") << "the player's own";
+    if (c.added_file != nullptr) {
+        std::ofstream(chosen_ / c.added_file) << "the player's own";
     }
     SetRegistryText(app::kCredentialsKey, L"U", L"stand-in user");
     SetRegistryText(app::kCredentialsKey, L"P", L"stand-in value");
@@ -333,9 +335,9 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUn
     ASSERT_TRUE(uninstall);
 
     EXPECT_EQ(RunToEnd(*uninstall + c.options), 0u);
-    if (c.user_file) {
+    if (c.folder_kept) {
         const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
-        EXPECT_EQ(left, std::vector<fs::path>{chosen_ / "notes.txt"});
+        EXPECT_EQ(left, std::vector<fs::path>{chosen_ / c.added_file});
     } else {
         EXPECT_FALSE(fs::exists(chosen_));
     }
@@ -345,11 +347,13 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUn
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, SilentUninstallTest,
-                         testing::Values(UninstallCase{"KeepingTheSignIn", L"", false, true},
-                                         UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", false, false},
-                                         UninstallCase{"KeepingAFolderThatHoldsTheUsersFiles", L"", true, true}),
-                         [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Options, SilentUninstallTest,
+    testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, false, true},
+                    UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, false, false},
+                    UninstallCase{"RemovingTheDriverThePlayerAdded", L"", "driver.exe", false, true},
+                    UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", true, true}),
+    [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmo::test
