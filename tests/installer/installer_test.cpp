@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,18 @@ fs::path ShortcutTarget(const fs::path& shortcut) {
     return target.data();
 }
 
+bool ProgramOrDriverRunning() {
+    const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"VelmoAnalyzer.exe") == 0 || _wcsicmp(entry.szExeFile, L"driver.exe") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 RECT ClientOnScreen(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
@@ -209,14 +222,13 @@ protected:
         return WaitForWindow(app::kMainWindowClass, milliseconds(15000));
     }
 
-    // The program ends its driver as it closes.
+    // The program ends its driver as it closes; until both are gone, their files stay in use.
     static void CloseProgram() {
         HWND main = FindWindowW(app::kMainWindowClass, nullptr);
         if (main != nullptr) {
             PostMessageW(main, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(WaitUntil([] { return FindWindowW(app::kMainWindowClass, nullptr) == nullptr; }));
-            Sleep(500);
         }
+        EXPECT_TRUE(WaitUntil([] { return !ProgramOrDriverRunning(); }, milliseconds(10000)));
     }
 
     fs::path chosen_;
