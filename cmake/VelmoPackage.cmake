@@ -1,7 +1,8 @@
-# `cpack` in the Windows build makes the ZIP a user unpacks into one folder:
-# the program, the command-line runner, the README and the licence texts of
-# what the programs are built from. A browser driver is shipped only when
-# the packager names one, since it has to match the user's Chrome.
+# `cpack` in the Windows build makes the ZIP a user unpacks into one folder,
+# and the per-user installer: the program, the command-line runner, the
+# README and the licence texts of what the programs are built from. A
+# browser driver is shipped only when the packager names one, since it has
+# to match the user's Chrome.
 set(VELMO_DRIVER_EXE "" CACHE FILEPATH "chromedriver.exe for Windows to ship as driver.exe (optional)")
 
 install(TARGETS VelmoAnalyzer velmo-analyzer-cli RUNTIME DESTINATION .)
@@ -21,10 +22,16 @@ while(velmo_licences)
     install(FILES /usr/share/doc/${package}/copyright DESTINATION licences RENAME ${name}.txt)
 endwhile()
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME VelmoAnalyzer)
+set(CPACK_PACKAGE_VENDOR "Velmo Analyzer")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME VelmoAnalyzer-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
+# CMake's own installer template asks for administrator rights.
+list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/installer)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/velmo.ico)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoPackageGenerator.cmake)
+include(cmake/VelmoSigning.cmake)
 include(CPack)

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 

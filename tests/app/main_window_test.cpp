@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <wincrypt.h>
+
 #include <thread>
 
 #include "app/credentials.h"

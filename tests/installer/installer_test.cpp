@@ -1,0 +1,371 @@
+#include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/credentials.h"
+#include "app/main_window.h"
+#include "resources/resource_ids.h"
+#include "tests/app/desktop.h"
+#include "tests/app/screen.h"
+#include "win/handles.h"
+
+namespace velmo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using win::ScopedHandle;
+
+constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VelmoAnalyzer";
+constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon";
+// The installer's exit code when it will not replace a running program.
+constexpr DWORD kProgramRunning = 2;
+
+// The programs' files, which every install holds; the uninstaller comes beside them.
+const std::vector<fs::path> kProgramFiles = {
+    "VelmoAnalyzer.exe",        "velmo-analyzer-cli.exe", "README.md",
+    "licences/curl.txt",        "licences/picojson.txt",  "licences/mingw-w64-runtime.txt",
+    "licences/gcc-runtime.txt",
+};
+
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    SHGetKnownFolderPath(id, 0, nullptr, &path);
+    const fs::path folder(path ? path : L"");
+    CoTaskMemFree(path);
+    return folder;
+}
+
+fs::path DefaultFolder() { return KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer"; }
+fs::path StartMenuShortcut() { return KnownFolder(FOLDERID_Programs) / "VelmoAnalyzer.lnk"; }
+fs::path DesktopShortcut() { return KnownFolder(FOLDERID_Desktop) / "VelmoAnalyzer.lnk"; }
+// Made by the installer_package fixture, relative to the build folder where the tests run.
+fs::path Installer() { return fs::absolute(VELMO_TEST_INSTALLER); }
+
+fs::path TestFolder() {
+    std::array<wchar_t, MAX_PATH> path{};
+    GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    return fs::path(path.data()).parent_path();
+}
+
+std::wstring Quoted(const fs::path& path) { return L"\"" + path.wstring() + L"\""; }
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a command line to its end and the end of every process it starts: the
+// uninstaller hands its work to a copy of itself and returns at once.
+DWORD RunToEnd(std::wstring command_line) {
+    const ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION created{};
+    if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &created)) {
+        ADD_FAILURE() << "cannot start the installer or uninstaller";
+        return STILL_ACTIVE;
+    }
+    const ScopedHandle process(created.hProcess);
+    const ScopedHandle thread(created.hThread);
+    AssignProcessToJobObject(job.Get(), process.Get());
+    ResumeThread(thread.Get());
+    const bool ended = WaitUntil(
+        [&] {
+            JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+            QueryInformationJobObject(job.Get(), JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                      nullptr);
+            return accounting.ActiveProcesses == 0;
+        },
+        milliseconds(60000));
+    EXPECT_TRUE(ended) << "still running after a minute";
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process.Get(), &code);
+    return code;
+}
+
+DWORD InstallSilently(const std::wstring& options = L"") { return RunToEnd(Quoted(Installer()) + L" /S" + options); }
+std::wstring ChosenFolderOption(const fs::path& folder) { return L" /D=" + folder.wstring(); }
+
+bool KeyExists(const wchar_t* key) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(opened);
+    return true;
+}
+
+std::optional<std::wstring> RegistryText(const wchar_t* key, const wchar_t* name) {
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, text.data(), &size);
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+std::optional<DWORD> RegistryNumber(const wchar_t* key, const wchar_t* name) {
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void SetRegistryText(const wchar_t* key, const wchar_t* name, const std::wstring& text) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+fs::path ShortcutTarget(const fs::path& shortcut) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link)))) {
+        return {};
+    }
+    std::array<wchar_t, MAX_PATH> target{};
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_PPV_ARGS(&file)))) {
+        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ))) {
+            link->GetPath(target.data(), static_cast<int>(target.size()), nullptr, SLGP_RAWPATH);
+        }
+        file->Release();
+    }
+    link->Release();
+    return target.data();
+}
+
+bool ProgramOrDriverRunning() {
+    const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"VelmoAnalyzer.exe") == 0 || _wcsicmp(entry.szExeFile, L"driver.exe") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+RECT ClientOnScreen(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return client;
+}
+
+bool ShowsLogo(const Image& client) {
+    const Image logo = LoadSkin(VELMO_BITMAP_LOGO);
+    for (int y = 0; y < 64; y += 7) {
+        for (int x = 0; x < 64; x += 7) {
+            if (client.width < 118 + 64 || client.height < 50 + 64 || client.At(118 + x, 50 + y) != logo.At(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Each test starts from a prefix without the program and leaves it so.
+class InstallerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        chosen_ = fs::temp_directory_path() / "velmo-installer-chosen";
+        RemoveEveryTrace();
+    }
+
+    void TearDown() override {
+        CloseProgram();
+        RemoveEveryTrace();
+        CoUninitialize();
+    }
+
+    void RemoveEveryTrace() const {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
+        RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kChromeKey);
+        std::error_code ignored;
+        for (const fs::path& path : {DefaultFolder(), chosen_, StartMenuShortcut(), DesktopShortcut()}) {
+            fs::remove_all(path, ignored);
+        }
+    }
+
+    // The installed program as a player starts it, from the Start menu, with
+    // the stand-in driver beside it and Chrome present.
+    HWND StartFromStartMenu(const fs::path& folder) {
+        PrepareDesktop();
+        fs::copy_file(TestFolder() / "stand_in_driver.exe", folder / "driver.exe");
+        SetRegistryText(kChromeKey, L"version", L"120.0.6099.71");
+        const std::wstring shortcut = StartMenuShortcut().wstring();
+        SHELLEXECUTEINFOW execute{};
+        execute.cbSize = sizeof(execute);
+        execute.lpFile = shortcut.c_str();
+        execute.nShow = SW_SHOWNORMAL;
+        EXPECT_TRUE(ShellExecuteExW(&execute));
+        return WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+    }
+
+    // The program ends its driver as it closes; until both are gone, their files stay in use.
+    static void CloseProgram() {
+        HWND main = FindWindowW(app::kMainWindowClass, nullptr);
+        if (main != nullptr) {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        }
+        EXPECT_TRUE(WaitUntil([] { return !ProgramOrDriverRunning(); }, milliseconds(10000)));
+    }
+
+    fs::path chosen_;
+};
+
+struct FolderCase {
+    const char* name;
+    bool choose_folder;
+};
+
+class SilentInstallTest : public InstallerTest, public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(SilentInstallTest, PutsTheFilesTheStartMenuShortcutAndTheUninstallEntryInPlace) {
+    const bool chosen = GetParam().choose_folder;
+    const fs::path folder = chosen ? chosen_ : DefaultFolder();
+    ASSERT_EQ(InstallSilently(chosen ? ChosenFolderOption(folder) : L""), 0u);
+
+    std::uintmax_t program_bytes = 0;
+    for (const fs::path& file : kProgramFiles) {
+        ASSERT_TRUE(fs::is_regular_file(folder / file)) << file;
+        program_bytes += fs::file_size(folder / file);
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder / "Uninstall.exe"));
+    EXPECT_FALSE(fs::exists(folder / "driver.exe")) << "this build was given no driver";
+    EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), folder / "VelmoAnalyzer.exe"));
+    EXPECT_FALSE(fs::exists(DesktopShortcut())) << "the desktop shortcut is unticked by default";
+
+    const std::wstring path = folder.wstring();
+    const std::pair<const wchar_t*, std::wstring> texts[] = {
+        {L"DisplayName", L"VelmoAnalyzer"},
+        {L"DisplayVersion", VELMO_TEST_VERSION},
+        {L"Publisher", L"Velmo Analyzer"},
+        {L"DisplayIcon", path + L"\\VelmoAnalyzer.exe,0"},
+        {L"UninstallString", L"\"" + path + L"\\Uninstall.exe\""},
+        {L"QuietUninstallString", L"\"" + path + L"\\Uninstall.exe\" /S"},
+        {L"InstallLocation", path},
+    };
+    for (const auto& [name, expected] : texts) {
+        EXPECT_EQ(RegistryText(kUninstallKey, name), expected) << name;
+    }
+    EXPECT_EQ(RegistryNumber(kUninstallKey, L"NoModify"), 1u);
+    EXPECT_EQ(RegistryNumber(kUninstallKey, L"NoRepair"), 1u);
+    EXPECT_NEAR(RegistryNumber(kUninstallKey, L"EstimatedSize").value_or(0), program_bytes / 1024.0,
+                kProgramFiles.size())
+        << "the programs' size in KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SilentInstallTest,
+                         testing::Values(FolderCase{"IntoTheUsersProgramsFolder", false},
+                                         FolderCase{"IntoAFolderGivenWithD", true}),
+                         [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+TEST_F(InstallerTest, TheInstalledProgramStartsFromTheStartMenuAndShowsItsMainWindow) {
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    HWND main = StartFromStartMenu(chosen_);
+    ASSERT_NE(main, nullptr);
+    SetForegroundWindow(main);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsLogo(CaptureScreen(ClientOnScreen(main))); }));
+    SavePng(CaptureScreen(WindowRect(main)), "screenshots/installed_main_window.png");
+    EXPECT_EQ(TextOf(main), L"VelmoAnalyzer");
+}
+
+TEST_F(InstallerTest, SilentInstallAndUninstallRefuseToTouchARunningProgram) {
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    ASSERT_NE(StartFromStartMenu(chosen_), nullptr);
+    // Marks the installed files, to see whether anything replaces them.
+    std::ofstream(chosen_ / "README.md", std::ios::binary) << "marked";
+
+    EXPECT_EQ(InstallSilently(), kProgramRunning);
+    EXPECT_TRUE(Contents(chosen_ / "README.md") == "marked") << "a file was replaced";
+    EXPECT_EQ(RunToEnd(Quoted(chosen_ / "Uninstall.exe") + L" /S _?=" + chosen_.wstring()), kProgramRunning);
+    for (const fs::path& file : kProgramFiles) {
+        EXPECT_TRUE(fs::exists(chosen_ / file)) << file;
+    }
+    EXPECT_TRUE(KeyExists(kUninstallKey));
+
+    CloseProgram();
+    EXPECT_EQ(InstallSilently(), 0u);
+    EXPECT_FALSE(Contents(chosen_ / "README.md") == "marked") << "the closed program's files are replaced";
+}
+
+TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    const std::string readme = Contents(chosen_ / "README.md");
+    std::ofstream(chosen_ / "README.md", std::ios::binary) << "the older version's";
+    SetRegistryText(kUninstallKey, L"DisplayVersion", L"1.33.0");
+
+    ASSERT_EQ(InstallSilently(), 0u);
+    EXPECT_TRUE(Contents(chosen_ / "README.md") == readme) << "the older version's file is replaced";
+    EXPECT_EQ(RegistryText(kUninstallKey, L"DisplayVersion"), VELMO_TEST_VERSION);
+    EXPECT_EQ(RegistryText(kUninstallKey, L"InstallLocation"), chosen_.wstring());
+    EXPECT_FALSE(fs::exists(DefaultFolder())) << "no second copy";
+    EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
+}
+
+struct UninstallCase {
+    const char* name;
+    const wchar_t* options;
+    // Put in the folder after the install, or nullptr.
+    const char* added_file;
+    bool folder_kept;
+    bool sign_in_kept;
+};
+
+class SilentUninstallTest : public InstallerTest, public testing::WithParamInterface<UninstallCase> {};
+
+TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUnlessAsked) {
+    const UninstallCase& c = GetParam();
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    if (c.added_file != nullptr) {
+        std::ofstream(chosen_ / c.added_file) << "the player's own";
+    }
+    SetRegistryText(app::kCredentialsKey, L"U", L"stand-in user");
+    SetRegistryText(app::kCredentialsKey, L"P", L"stand-in value");
+    const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
+    ASSERT_TRUE(uninstall);
+
+    EXPECT_EQ(RunToEnd(*uninstall + c.options), 0u);
+    if (c.folder_kept) {
+        const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
+        EXPECT_EQ(left, std::vector<fs::path>{chosen_ / c.added_file});
+    } else {
+        EXPECT_FALSE(fs::exists(chosen_));
+    }
+    EXPECT_FALSE(fs::exists(StartMenuShortcut()));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_EQ(RegistryText(app::kCredentialsKey, L"U").has_value(), c.sign_in_kept);
+    EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SilentUninstallTest,
+    testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, false, true},
+                    UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, false, false},
+                    UninstallCase{"RemovingTheDriverThePlayerAdded", L"", "driver.exe", false, true},
+                    UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", true, true}),
+    [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velmo::test
