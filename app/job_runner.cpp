@@ -27,11 +27,15 @@ std::unique_ptr<Record> Take(JobInput& data) {
 }
 
 void Dispatch(JobRecord& job) {
+    // Only the number crosses threads: the wait window owns the names.
+    const StepReporter report = [wait_window = job.wait_window](int number) {
+        PostMessageW(wait_window, kJobStepMessage, static_cast<WPARAM>(number), 0);
+    };
     switch (job.kind) {
-    case kSignUpJob: job.jobs.sign_up(Take<SignUpRecord>(job.data), *job.result); return;
+    case kSignUpJob: job.jobs.sign_up(Take<SignUpRecord>(job.data), *job.result, report); return;
     case kPreRaceJob: OutputDebugStringW(L"- PreRace -"); return;
     case kPostRaceJob: OutputDebugStringW(L"- PostRace -"); return;
-    case kGadgetUpdateJob: job.jobs.gadget_update(Take<GadgetRecord>(job.data), *job.result); return;
+    case kGadgetUpdateJob: job.jobs.gadget_update(Take<GadgetRecord>(job.data), *job.result, report); return;
     default: return;
     }
 }
@@ -66,7 +70,10 @@ void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& 
     job.release();
     SetThreadPriority(worker.Get(), THREAD_PRIORITY_NORMAL);
     bool waited = false;
-    RunWaitWindowLoop(main_window, [&](HWND wait_window) {
+    const auto steps = kind == kSignUpJob         ? jobs.sign_up_steps
+                       : kind == kGadgetUpdateJob ? jobs.gadget_update_steps
+                                                  : std::span<const std::string_view>();
+    RunWaitWindowLoop(main_window, steps, [&](HWND wait_window) {
         handed_over->wait_window = wait_window;
         waited = wait_window != nullptr;
         ResumeThread(worker.Get());

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <variant>
 
 #include "records/gadget_record.h"
@@ -24,10 +26,17 @@ enum JobKind : std::int32_t {
 // The job's input record; the job owns it once called.
 using JobInput = std::variant<std::monostate, std::unique_ptr<SignUpRecord>, std::unique_ptr<GadgetRecord>>;
 
-// What the worker thread calls for each job kind; tests put stand-in jobs here.
+// Told the number of each step as it starts, counted from 1 in the job's list
+// of steps.
+using StepReporter = std::function<void(int step_number)>;
+
+// What the worker thread calls for each job kind, with the names of each
+// job's steps for the wait window; tests put stand-in jobs here.
 struct JobFunctions {
-    std::function<void(std::unique_ptr<SignUpRecord>, ResultText&)> sign_up;
-    std::function<void(std::unique_ptr<GadgetRecord>, ResultText&)> gadget_update;
+    std::function<void(std::unique_ptr<SignUpRecord>, ResultText&, const StepReporter&)> sign_up;
+    std::function<void(std::unique_ptr<GadgetRecord>, ResultText&, const StepReporter&)> gadget_update;
+    std::span<const std::string_view> sign_up_steps;
+    std::span<const std::string_view> gadget_update_steps;
     // Lets the wait window show before the job starts its work.
     std::chrono::milliseconds pause_before_job{300};
 };

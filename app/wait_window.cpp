@@ -1,8 +1,10 @@
 #include "app/wait_window.h"
 
 #include <memory>
+#include <string>
 
 #include "resources/resource_ids.h"
+#include "win/handles.h"
 #include "win/message_loop.h"
 #include "win/offscreen_paint.h"
 #include "win/skin_bitmap.h"
@@ -23,9 +25,24 @@ constexpr int kHeight = 160;
 constexpr int kOffsetX = 40;
 constexpr int kOffsetY = 254;
 
+// The step line: under the ring, across the window less a margin.
+constexpr RECT kStepLine{8, 116, kWidth - 8, 136};
+
 struct WaitRecord {
     int frame = 0;
+    std::span<const std::string_view> steps;
+    // The line for the running step; empty before the first.
+    std::wstring step_line;
 };
+
+std::wstring StepLine(std::span<const std::string_view> steps, WPARAM number) {
+    if (number < 1 || number > steps.size()) {
+        return {};
+    }
+    const std::string_view name = steps[number - 1];
+    return std::wstring(name.begin(), name.end()) + L" (" + std::to_wstring(number) + L" of " +
+           std::to_wstring(steps.size()) + L")";
+}
 
 void OnPaint(HWND window, const WaitRecord& record) {
     const win::OffscreenPaint paint(window);
@@ -34,6 +51,21 @@ void OnPaint(HWND window, const WaitRecord& record) {
     const win::SkinBitmap ring(dc, VELMO_BITMAP_WAIT_RING);
     ring.Copy(dc, (kWidth - kFrameSize) / 2, (kHeight - kFrameSize) / 2, kFrameSize, kFrameSize,
               kFrameSize * record.frame, 0);
+    if (!record.step_line.empty()) {
+        const win::SelectedObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        RECT line = kStepLine;
+        DrawTextW(dc, record.step_line.c_str(), static_cast<int>(record.step_line.size()), &line,
+                  DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+}
+
+// The line is also the window's text, for tools that read windows aloud.
+void OnStep(HWND window, WaitRecord& record, WPARAM number) {
+    record.step_line = StepLine(record.steps, number);
+    SetWindowTextW(window, record.step_line.c_str());
+    InvalidateRect(window, &kStepLine, FALSE);
 }
 
 void OnTimer(HWND window, WaitRecord& record) {
@@ -54,7 +86,13 @@ void OnDestroy(HWND window) {
     PostQuitMessage(0);
 }
 
-std::unique_ptr<WaitRecord> MakeWaitRecord(const CREATESTRUCTW&) { return std::make_unique<WaitRecord>(); }
+std::unique_ptr<WaitRecord> MakeWaitRecord(const CREATESTRUCTW& create) {
+    auto record = std::make_unique<WaitRecord>();
+    if (const auto* steps = static_cast<const std::span<const std::string_view>*>(create.lpCreateParams)) {
+        record->steps = *steps;
+    }
+    return record;
+}
 
 LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
@@ -66,6 +104,7 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: MessageBeep(MB_OK); return DefWindowProcW(window, message, wparam, lparam);
+    case kJobStepMessage: OnStep(window, record, wparam); return 0;
     case kJobFinishedMessage: OnJobFinished(window); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
@@ -74,11 +113,12 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
 
 }  // namespace
 
-int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& created) {
+int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
+                      const std::function<void(HWND wait_window)>& created) {
     RECT around{};
     GetWindowRect(owner, &around);
     HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + kOffsetX, around.top + kOffsetY,
-                                  kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), &steps);
     created(window);
     if (window == nullptr) {
         return 0;

@@ -3,19 +3,27 @@
 #include <windows.h>
 
 #include <functional>
+#include <span>
+#include <string_view>
 
 namespace velmo::app {
 
 inline constexpr wchar_t kWaitWindowClass[] = L"VelmoALoaderWndClass";
 // Posted to the wait window by the worker when the job has ended.
 inline constexpr UINT kJobFinishedMessage = WM_USER + 10;
+// Posted by the worker as each step starts: the word parameter is the step's
+// number, counted from 1 in the job's list of steps.
+inline constexpr UINT kJobStepMessage = WM_USER + 11;
 
 // Shows the wait window over `owner`, disables the owner and runs a nested
-// message loop until the wait window is gone; returns the quit code.
+// message loop until the wait window is gone; returns the quit code. Under
+// its ring the window names the running step from `steps` (none when empty),
+// which must outlive the loop.
 // `created` receives the wait window (nullptr if it could not be made) before
 // the loop starts, so that whatever will close it can be started with its
 // handle.
-int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& created);
+int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
+                      const std::function<void(HWND wait_window)>& created);
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 

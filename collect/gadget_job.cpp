@@ -17,12 +17,6 @@
 #include "webdriver/client.h"
 
 namespace velmo {
-namespace {
-
-constexpr int kTechnicalDirectorSteps = 3;
-
-}  // namespace
-
 bool CollectGadgets(GadgetRecord& record, const JobSettings& settings, ResultText& result, JobProgress& progress) {
     auto driver = SignIn(settings, FieldText(record.user_name), FieldText(record.password), result, progress);
     if (!driver) {
@@ -76,7 +70,6 @@ bool CollectGadgets(GadgetRecord& record, const JobSettings& settings, ResultTex
     step("Facilities", kFacilitiesMessage, [&] { ReadFacilities(session, record); });
 
     if (record.technical_director_id == 0) {
-        progress.Skip(kTechnicalDirectorSteps);
         return true;
     }
     if (!open("Technical director page", kTechnicalDirectorPage,

@@ -5,14 +5,11 @@
 
 #include "collect/job_progress.h"
 #include "collect/job_settings.h"
+#include "collect/job_steps.h"
 #include "records/gadget_record.h"
 #include "records/result_text.h"
 
 namespace velmo {
-
-// The steps that CollectGadgets reports, and those of the whole job.
-inline constexpr int kGadgetCollectSteps = 25;
-inline constexpr int kGadgetJobSteps = kGadgetCollectSteps + 1;
 
 // Status of a job that ended before its upload.
 inline constexpr std::uint32_t kJobEndedEarly = 1;

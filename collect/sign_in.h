@@ -5,6 +5,7 @@
 
 #include "collect/job_progress.h"
 #include "collect/job_settings.h"
+#include "collect/job_steps.h"
 #include "records/result_text.h"
 
 namespace webdriver {
@@ -14,8 +15,8 @@ class WebDriver;
 
 namespace velmo {
 
-// Steps that SignIn reports to the job's progress.
-inline constexpr int kSignInSteps = 4;
+// The steps that SignIn reports: the first of every job.
+inline constexpr std::span<const std::string_view> kSignInSteps = std::span(kSignUpJobSteps).first<4>();
 
 // What a job given no record says.
 inline constexpr std::string_view kNoRecordMessage = "An error occurred.";

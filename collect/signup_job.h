@@ -4,13 +4,12 @@
 #include <optional>
 
 #include "collect/job_settings.h"
+#include "collect/job_steps.h"
 #include "records/result_text.h"
 #include "records/signup_record.h"
 #include "service/outcome.h"
 
 namespace velmo {
-
-inline constexpr int kSignUpJobSteps = 10;
 
 inline constexpr std::string_view kNameMessage = "ERROR: Could not find or load... <Name>.";
 inline constexpr std::string_view kNationMessage = "ERROR: Could not find or load... <Nation>.";

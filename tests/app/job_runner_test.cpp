@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
 #include <thread>
 
 #include "app/job_runner.h"
@@ -140,6 +142,48 @@ TEST_F(JobRunnerTest, TheWaitWindowCoversTheMainWindowUntilTheJobsResultIsShown)
     EXPECT_EQ(jobs_run_, 1);
     EXPECT_EQ(job_user_name_, "player.one");
     EXPECT_TRUE(job_password_ == "pa55word") << "the job gets the typed password";
+}
+
+TEST_F(JobRunnerTest, TheWaitWindowNamesTheRunningStepUnderItsRing) {
+    static constexpr std::array<std::string_view, 3> kSteps{"Sign in", "Reading car parts", "Upload"};
+    services_.jobs.gadget_update_steps = kSteps;
+    services_.jobs.gadget_update = [this](std::unique_ptr<GadgetRecord>, ResultText& result,
+                                          const StepReporter& report) {
+        report(2);
+        WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
+        result.Write(job_result_);
+    };
+    hold_job_ = true;
+    Open();
+    std::wstring line;
+    bool drawn_under_the_ring = false;
+    std::thread helper([&] {
+        if (HWND wait = WaitForWindow(kWaitWindowClass)) {
+            WaitUntil([&] { return !TextOf(wait).empty(); });
+            line = TextOf(wait);
+            drawn_under_the_ring = WaitUntil([&] {
+                const Image client = CaptureScreen(WindowRect(wait));
+                for (int y = 116; y < 136; ++y) {
+                    for (int x = 8; x < 212; ++x) {
+                        if (client.At(x, y) != RGB(255, 255, 255)) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            });
+            SavePng(CaptureScreen(WindowRect(window_)), "screenshots/wait_window_step.png");
+        }
+        hold_job_ = false;
+        if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
+            PostMessageW(message, WM_CLOSE, 0, 0);
+        }
+    });
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
+                 reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
+    helper.join();
+    EXPECT_TRUE(line == L"Reading car parts (2 of 3)");
+    EXPECT_TRUE(drawn_under_the_ring);
 }
 
 TEST_F(JobRunnerTest, SignupRunsTheSignUpJobWithTheFields) {

@@ -20,10 +20,12 @@ void MainWindowTest::SetUp() {
         WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
         result.Write(job_result_);
     };
-    services_.jobs.sign_up = [stand_in](std::unique_ptr<SignUpRecord> record, ResultText& result) {
+    services_.jobs.sign_up = [stand_in](std::unique_ptr<SignUpRecord> record, ResultText& result,
+                                        const app::StepReporter&) {
         stand_in(record->user_name, record->password, result);
     };
-    services_.jobs.gadget_update = [stand_in](std::unique_ptr<GadgetRecord> record, ResultText& result) {
+    services_.jobs.gadget_update = [stand_in](std::unique_ptr<GadgetRecord> record, ResultText& result,
+                                              const app::StepReporter&) {
         stand_in(record->user_name, record->password, result);
     };
     services_.open_url = [this](const std::wstring& url) { opened_urls_.push_back(url); };

@@ -153,9 +153,9 @@ TEST_F(RunnerTest, AnUploadedTeamPrintsTheResultAndOneProgressLinePerStep) {
     std::istringstream lines(run.err);
     std::string first;
     std::getline(lines, first);
-    EXPECT_TRUE(first.starts_with("[1/" + std::to_string(kGadgetJobSteps) + "] Start the browser session (")) << first;
+    EXPECT_TRUE(first.starts_with("[1/" + std::to_string(kGadgetJobSteps.size()) + "] Start the browser session (")) << first;
     EXPECT_TRUE(first.ends_with(" s)")) << first;
-    EXPECT_NE(run.err.find("[" + std::to_string(kGadgetJobSteps) + "/" + std::to_string(kGadgetJobSteps) +
+    EXPECT_NE(run.err.find("[" + std::to_string(kGadgetJobSteps.size()) + "/" + std::to_string(kGadgetJobSteps.size()) +
                            "] Upload to the analyzer service ("),
               std::string::npos);
     EXPECT_TRUE(NeverShowsThePassword(run));

@@ -46,7 +46,7 @@ std::string DayAndHour(std::time_t moment) {
 }
 
 std::string LastGadgetStep() {
-    const std::string total = std::to_string(kGadgetJobSteps);
+    const std::string total = std::to_string(kGadgetJobSteps.size());
     return total + "/" + total + " " + std::string(kUploadStep);
 }
 
@@ -117,9 +117,13 @@ TEST_F(JobTest, TheGadgetJobUploadsTheCompleteTeamAfterEndingTheBrowserSession) 
     EXPECT_TRUE(UploadedTheCompleteTeam());
     EXPECT_EQ(proxy_.SessionsCreated(), 1);
     EXPECT_EQ(sessions_deleted_before_request_, 1);
-    ASSERT_EQ(steps_.size(), static_cast<std::size_t>(kGadgetJobSteps));
-    EXPECT_EQ(steps_.front(), "1/" + std::to_string(kGadgetJobSteps) + " Start the browser session");
+    ASSERT_EQ(steps_.size(), kGadgetJobSteps.size());
+    EXPECT_EQ(steps_.front(), "1/" + std::to_string(kGadgetJobSteps.size()) + " Start the browser session");
     EXPECT_EQ(steps_.back(), LastGadgetStep());
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        EXPECT_EQ(steps_[i], std::to_string(i + 1) + "/" + std::to_string(kGadgetJobSteps.size()) + " " +
+                                 std::string(kGadgetJobSteps[i]));
+    }
 }
 
 TEST_F(JobTest, TheGadgetJobRunsWithTheProductsPacing) {

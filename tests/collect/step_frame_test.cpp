@@ -1,8 +1,10 @@
 #include "collect/step_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,22 +78,24 @@ TEST_F(StepFrameTest, AnythingThrownFailsTheAttempt) {
     EXPECT_EQ(attempts_, 2);
 }
 
-TEST(JobProgressTest, NumbersStepsAndKeepsTheNumbersOfSkippedOnes) {
+TEST(JobProgressTest, NumbersStepsByTheirPlaceAndKeepsTheNumbersOfSkippedOnes) {
+    constexpr std::array<std::string_view, 5> kSteps{"Sign in", "Facilities", "TD page", "TD skills", "Upload"};
     std::vector<std::string> lines;
     const ProgressHook hook = [&](const StepProgress& step) {
         lines.push_back(std::to_string(step.number) + "/" + std::to_string(step.total) + " " + std::string(step.name));
     };
-    JobProgress progress(hook, 5);
+    JobProgress progress(hook, kSteps);
     progress.Begin("Sign in");
     progress.Begin("Facilities");
-    progress.Skip(2);
     progress.Begin("Upload");
-    EXPECT_EQ(lines, (std::vector<std::string>{"1/5 Sign in", "2/5 Facilities", "5/5 Upload"}));
+    progress.Begin("Not listed");
+    EXPECT_EQ(lines, (std::vector<std::string>{"1/5 Sign in", "2/5 Facilities", "5/5 Upload", "6/5 Not listed"}));
 }
 
 TEST(JobProgressTest, WorksWithoutAHook) {
+    constexpr std::array<std::string_view, 1> kSteps{"Sign in"};
     const ProgressHook none;
-    JobProgress progress(none, 3);
+    JobProgress progress(none, kSteps);
     EXPECT_NO_THROW(progress.Begin("Sign in"));
 }
 
