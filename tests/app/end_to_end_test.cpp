@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <tlhelp32.h>
 
@@ -8,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/message_box.h"
@@ -170,11 +171,28 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
 
     HWND wait = WaitForWindow(app::kWaitWindowClass);
     ASSERT_NE(wait, nullptr) << "the wait window turns while the job runs";
-    Sleep(500);
-    SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_wait.png");
-
-    HWND message = WaitForWindow(app::kMessageBoxClass, milliseconds(180000));
+    // The step lines the wait window shows, in the order they were seen.
+    std::vector<std::wstring> lines;
+    HWND message = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(180000);
+    while (!message && std::chrono::steady_clock::now() < deadline) {
+        const std::wstring line = IsWindow(wait) ? TextOf(wait) : std::wstring();
+        if (!line.empty() && (lines.empty() || lines.back() != line)) {
+            lines.push_back(line);
+            if (lines.size() == 3) {
+                SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_wait.png");
+            }
+        }
+        message = FindWindowW(app::kMessageBoxClass, nullptr);
+        Sleep(50);
+    }
     ASSERT_NE(message, nullptr);
+    ASSERT_GE(lines.size(), 3u) << "the wait window names the steps as they run";
+    const auto number = [](const std::wstring& line) { return std::stoi(line.substr(line.rfind(L'(') + 1)); };
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_GT(number(lines[i]), number(lines[i - 1])) << "the steps go forward";
+    }
+    EXPECT_TRUE(lines.back() == L"Upload to the analyzer service (26 of 26)") << "the last step is the upload";
     EXPECT_EQ(TextOf(message), L"Gadgets update completed.");
     Sleep(300);
     SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_result.png");
