@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "records/gadget_record.h"
 #include "records/text_field.h"
 
 namespace velmo::app {
@@ -23,9 +24,15 @@ std::string ToUtf8(const std::wstring& text) {
 
 }  // namespace
 
-void StoreCredential(const std::wstring& text, std::span<char> field) {
-    // The conversion may use all but the field's last byte, terminator included.
-    CopyField(field, ToUtf8(text), field.size() < 2 ? 0 : field.size() - 2);
+bool StoreCredential(const std::wstring& text, std::span<char> field) {
+    const std::string utf8 = ToUtf8(text);
+    const std::size_t room = field.empty() ? 0 : std::min(kMaxCredentialBytes, field.size() - 1);
+    if (utf8.size() > room) {
+        CopyField(field, {});
+        return false;
+    }
+    CopyField(field, utf8);
+    return true;
 }
 
 }  // namespace velmo::app

@@ -111,7 +111,7 @@ int RunCli(const std::vector<std::string>& args, Console console, JobSettings ba
         return UsageFailure(console, "no password on standard input");
     }
     if (password->size() > kMaxCredentialBytes) {
-        return UsageFailure(console, "the password is longer than 50 bytes");
+        return UsageFailure(console, TooLongText("the password"));
     }
 
     ApplyOptions(options, base);

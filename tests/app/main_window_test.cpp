@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/credentials.h"
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
     }
     for (const auto& [id, cue] :
          {std::pair{kUserNameId, L"Velmo Username"}, std::pair{kPasswordId, L"Velmo Password"}}) {
-        EXPECT_EQ(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0), 50);
+        EXPECT_EQ(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0), 49) << "as many bytes as a credential may have";
         std::array<wchar_t, 64> shown{};
         SendMessageW(Control(id), kEditCueText, MAKEWPARAM(0, 64), reinterpret_cast<LPARAM>(shown.data()));
         EXPECT_TRUE(std::wstring(shown.data()) == cue);
@@ -195,6 +196,60 @@ TEST_F(MainWindowTest, PreRaceAndPostRaceOnlySayTheyAreNotAvailable) {
     }
     EXPECT_EQ(jobs_run_, 0);
     EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+struct CredentialLimitCase {
+    const char* name;
+    int job;
+    std::wstring user_name;
+    std::wstring password;
+    // What the job gets as the password; empty when no job may run.
+    std::string sent_password;
+};
+
+// A pasted or remembered credential may be longer than typing allows.
+TEST_F(MainWindowTest, ACredentialTooLongToSendWholeIsRefusedAloudAndOneAtTheLimitIsSentWhole) {
+    std::wstring two_byte_24;
+    std::string two_byte_24_utf8;
+    for (int i = 0; i < 24; ++i) {
+        two_byte_24 += L"\u00df";
+        two_byte_24_utf8 += "\xc3\x9f";
+    }
+    const CredentialLimitCase cases[] = {
+        {"50-byte user name", kUpdateGadgetsId, std::wstring(50, L'u'), L"pa55word", ""},
+        {"password of 25 two-byte characters", kSignUpId, L"player.one", two_byte_24 + L"\u00df", ""},
+        {"49-byte password", kUpdateGadgetsId, L"player.one", two_byte_24 + L"a", two_byte_24_utf8 + "a"},
+    };
+    Open();
+    for (const CredentialLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobs_run_ = 0;
+        job_password_.clear();
+        SetField(kUserNameId, c.user_name);
+        SetField(kPasswordId, c.password);
+        std::wstring shown;
+        std::thread helper([&] {
+            HWND message = WaitForWindow(kMessageBoxClass);
+            if (!message) {
+                return;
+            }
+            shown = TextOf(message);
+            // The box breaks its text into lines at spaces.
+            std::replace(shown.begin(), shown.end(), L'\n', L' ');
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(c.job, 0), reinterpret_cast<LPARAM>(Control(c.job)));
+        helper.join();
+        if (c.sent_password.empty()) {
+            EXPECT_EQ(jobs_run_, 0);
+            EXPECT_NE(shown.find(L"too long"), std::wstring::npos);
+            EXPECT_NE(shown.find(L"at most 49 bytes"), std::wstring::npos);
+        } else {
+            EXPECT_EQ(jobs_run_, 1);
+            EXPECT_TRUE(job_password_ == c.sent_password) << "the job gets the whole password";
+        }
+        EXPECT_TRUE(IsWindowEnabled(window_));
+    }
 }
 
 TEST_F(MainWindowTest, NoStoredCredentialsLeaveBothFieldsEmptyWithTheirCues) {
