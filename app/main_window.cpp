@@ -33,14 +33,16 @@ struct MainRecord {
     MainWindowServices services;
 };
 
-HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter) {
-    return CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE, place.left, place.top, place.right, place.bottom,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter,
+                 DWORD style = WS_CHILD | WS_VISIBLE) {
+    return CreateWindowExW(0, class_name, text, style, place.left, place.top, place.right, place.bottom, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                            reinterpret_cast<void*>(parameter));
 }
 
 void CreateField(HWND window, int id, int x, int y, int style, const wchar_t* cue) {
-    HWND field = CreateChild(window, kCueEditClass, L"", id, RECT{x, y, 160, 33}, style);
+    HWND field =
+        CreateChild(window, kCueEditClass, L"", id, RECT{x, y, 160, 33}, style, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
     SendMessageW(field, EM_LIMITTEXT, kMaxCredentialBytes, 0);
     SendMessageW(field, kEditCueText, 1, reinterpret_cast<LPARAM>(cue));
 }

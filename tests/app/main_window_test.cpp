@@ -14,6 +14,7 @@
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "win/message_loop.h"
 
 namespace velmo::test {
 namespace {
@@ -250,6 +251,62 @@ TEST_F(MainWindowTest, ACredentialTooLongToSendWholeIsRefusedAloudAndOneAtTheLim
         }
         EXPECT_TRUE(IsWindowEnabled(window_));
     }
+}
+
+// The control holding the keyboard focus of the thread's windows; a field
+// for its inner edit.
+int FocusedControl(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr) {
+        return 0;
+    }
+    HWND focus = info.hwndFocus;
+    if (GetDlgCtrlID(focus) == kInnerEditId) {
+        focus = GetParent(focus);
+    }
+    return GetDlgCtrlID(focus);
+}
+
+struct KeyStep {
+    WORD key;
+    bool shift;
+    int focused_after;
+};
+
+TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOrder) {
+    const KeyStep steps[] = {
+        {VK_TAB, false, kUserNameId}, {VK_TAB, false, kPasswordId},      {VK_TAB, false, kLoginId},
+        {VK_TAB, false, kSignUpId},   {VK_TAB, false, kPreRaceId},       {VK_TAB, false, kPostRaceId},
+        {VK_TAB, false, kGadgetsId},  {VK_TAB, false, kHelpId},          {VK_TAB, false, kUpdateGadgetsId},
+        {VK_TAB, true, kHelpId},      {VK_TAB, false, kUpdateGadgetsId}, {VK_TAB, false, kUserNameId},
+        {'U', false, kUserNameId},    {VK_TAB, false, kPasswordId},      {'P', false, kPasswordId},
+    };
+    Open();
+    const DWORD thread = GetCurrentThreadId();
+    std::vector<int> focused;
+    std::wstring typed_user_name;
+    std::wstring typed_password;
+    std::thread helper([&] {
+        for (const KeyStep& step : steps) {
+            const int before = FocusedControl(thread);
+            PressKey(step.key, step.shift);
+            WaitUntil([&] { return FocusedControl(thread) != before; }, milliseconds(step.key == VK_TAB ? 1000 : 100));
+            focused.push_back(FocusedControl(thread));
+        }
+        typed_user_name = FieldText(kUserNameId);
+        typed_password = FieldText(kPasswordId);
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    });
+    // The program's own loop, which passes the dialog keys on.
+    win::RunMessageLoop(window_);
+    helper.join();
+    ASSERT_EQ(focused.size(), std::size(steps));
+    for (std::size_t i = 0; i < focused.size(); ++i) {
+        EXPECT_EQ(focused[i], steps[i].focused_after) << "step " << i;
+    }
+    EXPECT_TRUE(typed_user_name == L"u");
+    EXPECT_TRUE(typed_password == L"p") << "each key went to the focused field";
 }
 
 TEST_F(MainWindowTest, NoStoredCredentialsLeaveBothFieldsEmptyWithTheirCues) {
