@@ -24,7 +24,7 @@ std::optional<std::string> ReadPassword(Console& console) {
     }
     console.err << "Password: " << std::flush;
     StandardInputEchoOff echo_off;
-    auto password = ReadFirstLine(console.in);
+    auto password = ReadTerminalLine(console.in);
     console.err << '\n';
     return password;
 }
