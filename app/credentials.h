@@ -10,7 +10,9 @@ namespace velmo::app {
 
 // Under the current user; "U" holds the user name, "P" the password.
 inline constexpr wchar_t kCredentialsKey[] = L"Software\\VelmoAnalyzer\\";
-// The characters a field accepts: a record field less its terminator.
+// The most characters read back: a record field less its terminator. Typing
+// stops at kMaxCredentialBytes; a longer remembered value is kept whole, so
+// that the job refuses it aloud instead of sending it cut.
 inline constexpr std::size_t kCredentialLength = kCredentialFieldWidth - 1;
 
 struct Credentials {

@@ -64,6 +64,15 @@ void OnCueText(HWND window, EditRecord& edit, WPARAM wparam, LPARAM lparam) {
     InvalidateRect(InnerEdit(window), nullptr, TRUE);
 }
 
+// The frame is the tab stop; typing goes to the inner edit, all of whose
+// text is selected, as in a dialog.
+void OnFocus(HWND window) {
+    HWND inner = InnerEdit(window);
+    ShowWindow(inner, SW_SHOW);
+    SetFocus(inner);
+    SendMessageW(inner, EM_SETSEL, 0, -1);
+}
+
 void OnInnerCommand(HWND window, WPARAM wparam) {
     const WORD code = HIWORD(wparam);
     SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code),
@@ -140,6 +149,7 @@ LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wp
         SetFocus(InnerEdit(window));
         return DefWindowProcW(window, message, wparam, lparam);
     case WM_PAINT: OnPaint(window, edit); return 0;
+    case WM_SETFOCUS: OnFocus(window); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "win/handles.h"
 
@@ -8,7 +9,9 @@ namespace velmo::app {
 
 // The browser driver, driver.exe from the current folder, running with its
 // default settings (it listens on localhost:9515). It is terminated when this
-// goes, so it lives exactly as long as the program's main loop.
+// goes, so it lives exactly as long as the program's main loop; where job
+// objects exist, the driver and its browsers also end with the program when
+// it crashes or is killed.
 class DriverProcess {
 public:
     static std::optional<DriverProcess> Start();
@@ -20,9 +23,12 @@ public:
     DriverProcess& operator=(const DriverProcess&) = delete;
 
 private:
-    DriverProcess(HANDLE process, HANDLE thread) : thread_(thread), process_(process) {}
+    DriverProcess(win::ScopedHandle job, HANDLE process, HANDLE thread)
+        : job_(std::move(job)), thread_(thread), process_(process) {}
 
-    // Declared in this order so that the process handle is closed first.
+    // Declared in this order so that the process handle is closed first and
+    // the job, which ends whatever is left in it, last.
+    win::ScopedHandle job_;
     win::ScopedHandle thread_;
     win::ScopedHandle process_;
 };

@@ -406,6 +406,9 @@ LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPA
     case WM_CAPTURECHANGED: OnCaptureLost(window, button); return 0;
     case WM_ENABLE: OnEnable(window, button, wparam != 0); return 0;
     case WM_PAINT: OnPaint(window, button); return 0;
+    // A focused push button takes Enter from the window's dialog keys, as a
+    // default push button does.
+    case WM_GETDLGCODE: return button.kind == kPushButton ? DLGC_BUTTON | DLGC_DEFPUSHBUTTON : DLGC_BUTTON;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -418,7 +421,7 @@ LRESULT CALLBACK ImageButtonProc(HWND window, UINT message, WPARAM wparam, LPARA
 
 HWND CreateTextButton(HWND parent, const wchar_t* caption, int id, int x, int y, int width, int height) {
     HWND button =
-        CreateWindowExW(0, kImageButtonClass, caption, WS_CHILD | WS_VISIBLE, x, y, width, height, parent,
+        CreateWindowExW(0, kImageButtonClass, caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width, height, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(button, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_TEXT_BUTTON);
     SendMessageW(button, kButtonInset, PropertyWord(true, false), 2);

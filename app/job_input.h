@@ -6,8 +6,9 @@
 namespace velmo::app {
 
 // Stores a credential typed in the main window into a record's zero-filled
-// UTF-8 field: at most width - 2 bytes of text, cut before a character that
-// would not fit whole, so the field always ends with a zero.
-void StoreCredential(const std::wstring& text, std::span<char> field);
+// UTF-8 field, whole: false, with the field left zero, when its UTF-8 is
+// longer than kMaxCredentialBytes or than the field holds before its
+// terminator. A cut credential would only fail to sign in without a word.
+bool StoreCredential(const std::wstring& text, std::span<char> field);
 
 }  // namespace velmo::app

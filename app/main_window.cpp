@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "app/credentials.h"
 #include "app/cue_edit.h"
@@ -32,15 +33,17 @@ struct MainRecord {
     MainWindowServices services;
 };
 
-HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter) {
-    return CreateWindowExW(0, class_name, text, WS_CHILD | WS_VISIBLE, place.left, place.top, place.right, place.bottom,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter,
+                 DWORD style = WS_CHILD | WS_VISIBLE) {
+    return CreateWindowExW(0, class_name, text, style, place.left, place.top, place.right, place.bottom, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                            reinterpret_cast<void*>(parameter));
 }
 
 void CreateField(HWND window, int id, int x, int y, int style, const wchar_t* cue) {
-    HWND field = CreateChild(window, kCueEditClass, L"", id, RECT{x, y, 160, 33}, style);
-    SendMessageW(field, EM_LIMITTEXT, kCredentialLength, 0);
+    HWND field =
+        CreateChild(window, kCueEditClass, L"", id, RECT{x, y, 160, 33}, style, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    SendMessageW(field, EM_LIMITTEXT, kMaxCredentialBytes, 0);
     SendMessageW(field, kEditCueText, 1, reinterpret_cast<LPARAM>(cue));
 }
 
@@ -86,12 +89,23 @@ std::wstring FieldText(HWND window, int id) {
     return text.data();
 }
 
+std::wstring CredentialTooLongText() {
+    const std::wstring most = std::to_wstring(kMaxCredentialBytes);
+    return L"The user name or the password is too long. Each may have at most " + most + L" bytes of UTF-8: " + most +
+           L" plain letters and digits, fewer accented or other characters.";
+}
+
+// Runs the job on the typed credentials, or says why it cannot when one is
+// too long to send whole.
 template <typename Record>
-std::unique_ptr<Record> RecordFromFields(HWND window) {
+void RunJobOnFields(HWND window, JobKind kind, const JobFunctions& jobs) {
     auto record = std::make_unique<Record>();
-    StoreCredential(FieldText(window, kUserNameId), record->user_name);
-    StoreCredential(FieldText(window, kPasswordId), record->password);
-    return record;
+    if (!StoreCredential(FieldText(window, kUserNameId), record->user_name) ||
+        !StoreCredential(FieldText(window, kPasswordId), record->password)) {
+        ShowMessage(window, CredentialTooLongText().c_str());
+        return;
+    }
+    RunJob(window, kind, std::move(record), jobs);
 }
 
 std::wstring ServicePage(const wchar_t* path) { return L"https://" + win::WidenAscii(build::kServiceHost) + path; }
@@ -101,14 +115,12 @@ void OnCommand(HWND window, const MainRecord& record, WORD id) {
     switch (id) {
     case kCloseButtonId: SendMessageW(window, WM_CLOSE, 0, 0); return;
     case kLoginId: services.open_url(ServicePage(L"/login.php")); return;
-    case kSignUpId: RunJob(window, kSignUpJob, RecordFromFields<SignUpRecord>(window), services.jobs); return;
+    case kSignUpId: RunJobOnFields<SignUpRecord>(window, kSignUpJob, services.jobs); return;
     case kPreRaceId:
     case kPostRaceId: ShowMessage(window, kNotAvailable); return;
     case kHelpId: services.open_url(ServicePage(L"/updates.php")); return;
     case kGadgetsId: services.open_url(ServicePage(L"/gadgets.php")); return;
-    case kUpdateGadgetsId:
-        RunJob(window, kGadgetUpdateJob, RecordFromFields<GadgetRecord>(window), services.jobs);
-        return;
+    case kUpdateGadgetsId: RunJobOnFields<GadgetRecord>(window, kGadgetUpdateJob, services.jobs); return;
     default: return;
     }
 }

@@ -147,7 +147,25 @@ void OnPaint(HWND window, const MessageBoxRecord& record) {
     PaintText(dc, WindowText(window), RECT{31, 45, paint.Width() - 31, paint.Height() - 67});
 }
 
+// Enter chooses the first button; Escape the cancel button, or the only one.
+LRESULT DefaultButton(const MessageBoxRecord& record) {
+    return MAKELRESULT(ButtonsOf(record.button_set).front().id, DC_HASDEFID);
+}
+
+int EscapeButton(const MessageBoxRecord& record) {
+    const std::vector<ButtonPlace> buttons = ButtonsOf(record.button_set);
+    if (buttons.size() == 1) {
+        return buttons.front().id;
+    }
+    const bool has_cancel =
+        std::any_of(buttons.begin(), buttons.end(), [](const ButtonPlace& button) { return button.id == kCancelId; });
+    return has_cancel ? kCancelId : 0;
+}
+
 void OnCommand(HWND window, MessageBoxRecord& record, WORD id) {
+    if (id == IDCANCEL) {
+        id = static_cast<WORD>(EscapeButton(record));
+    }
     switch (id) {
     case kOkId: record.result = kMessageOk; break;
     case kCancelId: record.result = kMessageCancel; break;
@@ -191,6 +209,7 @@ LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT mess
     case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
+    case DM_GETDEFID: return DefaultButton(record);
     case WM_CLOSE: OnClose(window, record); return 0;
     case WM_DESTROY: OnDestroy(window, record); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);

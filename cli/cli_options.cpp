@@ -83,7 +83,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         throw UsageError("--user is required");
     }
     if (options.user.size() > kMaxCredentialBytes) {
-        throw UsageError("--user is longer than 50 bytes");
+        throw UsageError(TooLongText("--user"));
     }
     if (!password_stdin) {
         throw UsageError("--password-stdin is required: the password is read from standard input");
@@ -92,6 +92,10 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         throw UsageError("--dry-run is for the gadgets job only");
     }
     return options;
+}
+
+std::string TooLongText(const std::string& what) {
+    return what + " is longer than " + std::to_string(kMaxCredentialBytes) + " bytes";
 }
 
 std::string UsageText() {
@@ -103,10 +107,13 @@ std::string UsageText() {
                "gadgets reads the team's data from the game site and uploads it to the analyzer service;\n"
                "signup creates the player's account on the analyzer service from the game profile.\n"
                "The password is the first line of standard input (not echoed on a terminal).\n"
-               "\n"
-               "Options:\n"
-               "  --driver HOST:PORT   browser driver (default localhost:9515)\n"
-               "  --game-site URL      game site address (default ") +
+               "The user name and the password are at most ") +
+           std::to_string(kMaxCredentialBytes) +
+           " bytes of UTF-8 each.\n"
+           "\n"
+           "Options:\n"
+           "  --driver HOST:PORT   browser driver (default localhost:9515)\n"
+           "  --game-site URL      game site address (default " +
            build::kGameSite +
            ")\n"
            "  --service-host HOST  analyzer service host (default " +

@@ -36,7 +36,7 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args);
 // The usage text, naming the build's addresses as the defaults.
 std::string UsageText();
 
-// The longest user name or password a record holds.
-inline constexpr std::size_t kMaxCredentialBytes = kCredentialFieldWidth - 1;
+// Why a credential is refused: "<what> is longer than N bytes".
+std::string TooLongText(const std::string& what);
 
 }  // namespace velmo::cli

@@ -24,7 +24,7 @@ std::optional<std::string> ReadPassword(Console& console) {
     }
     console.err << "Password: " << std::flush;
     StandardInputEchoOff echo_off;
-    auto password = ReadFirstLine(console.in);
+    auto password = ReadTerminalLine(console.in);
     console.err << '\n';
     return password;
 }
@@ -111,7 +111,7 @@ int RunCli(const std::vector<std::string>& args, Console console, JobSettings ba
         return UsageFailure(console, "no password on standard input");
     }
     if (password->size() > kMaxCredentialBytes) {
-        return UsageFailure(console, "the password is longer than 50 bytes");
+        return UsageFailure(console, TooLongText("the password"));
     }
 
     ApplyOptions(options, base);

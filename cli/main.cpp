@@ -4,9 +4,10 @@
 
 #include "cli/cli_runner.h"
 #include "cli/password_input.h"
+#include "cli/program_arguments.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     return velmo::cli::RunCli(
-        args, velmo::cli::Console{std::cin, std::cout, std::cerr, velmo::cli::StandardInputIsTerminal()});
+        velmo::cli::ProgramArguments(argc, argv),
+        velmo::cli::Console{std::cin, std::cout, std::cerr, velmo::cli::StandardInputIsTerminal()});
 }

@@ -12,6 +12,10 @@ std::optional<std::string> ReadFirstLine(std::istream& in);
 
 bool StandardInputIsTerminal();
 
+// The first line typed at the terminal, as UTF-8. A Windows console is read
+// as wide text: its bytes would be in the console's code page.
+std::optional<std::string> ReadTerminalLine(std::istream& in);
+
 // Keeps the terminal from echoing standard input while it exists.
 class StandardInputEchoOff {
 public:

@@ -7,6 +7,8 @@ namespace velmo::cli {
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
+std::optional<std::string> ReadTerminalLine(std::istream& in) { return ReadFirstLine(in); }
+
 StandardInputEchoOff::StandardInputEchoOff() {
     termios mode{};
     if (tcgetattr(STDIN_FILENO, &mode) != 0) {

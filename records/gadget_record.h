@@ -5,8 +5,12 @@
 
 namespace velmo {
 
-// Every credential field: 50 bytes of UTF-8 and a terminator.
+// Every credential field: room for 50 bytes of UTF-8 and a terminator.
 inline constexpr std::size_t kCredentialFieldWidth = 51;
+// The most UTF-8 bytes a user name or password may carry. The window has
+// always sent one byte less than the field holds; the command line holds to
+// the same, so that what one runner accepts the other can send.
+inline constexpr std::size_t kMaxCredentialBytes = kCredentialFieldWidth - 2;
 inline constexpr int kDriverSkillCount = 13;
 inline constexpr int kCarValueCount = 3;
 inline constexpr int kCarPartCount = 11;

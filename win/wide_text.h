@@ -1,6 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+#include <string_view>
 
 namespace velmo::win {
 
@@ -11,6 +14,18 @@ inline std::wstring WidenAscii(const char* ascii) {
         wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
     }
     return wide;
+}
+
+// What the program sends and stores is UTF-8, whatever the code pages.
+inline std::string Utf8FromWide(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
 }
 
 }  // namespace velmo::win

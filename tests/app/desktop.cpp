@@ -124,6 +124,17 @@ void PressAltF4() {
     SendKey(VK_MENU, true);
 }
 
+void PressKey(WORD key, bool shift) {
+    if (shift) {
+        SendKey(VK_SHIFT, false);
+    }
+    SendKey(key, false);
+    SendKey(key, true);
+    if (shift) {
+        SendKey(VK_SHIFT, true);
+    }
+}
+
 HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout) {
     HWND found = nullptr;
     WaitUntil(

@@ -25,6 +25,8 @@ void PressLeftButton();
 void ReleaseLeftButton();
 void ClickAt(POINT screen);
 void PressAltF4();
+// Presses and releases the key, with Shift held if asked.
+void PressKey(WORD key, bool shift = false);
 
 // For helper threads, which watch the test thread's windows while it sits in
 // a modal loop: waits for a visible top-level window of the class.

@@ -25,6 +25,12 @@ bool DriverRunning() {
     return false;
 }
 
+std::filesystem::path BesideThisTest(const char* name) {
+    std::array<wchar_t, MAX_PATH> own{};
+    GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    return std::filesystem::path(own.data()).parent_path() / name;
+}
+
 class DriverProcessTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -47,10 +53,7 @@ protected:
 TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcess) { EXPECT_FALSE(app::DriverProcess::Start()); }
 
 TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
-    std::array<wchar_t, MAX_PATH> stand_in{};
-    GetModuleFileNameW(nullptr, stand_in.data(), static_cast<DWORD>(stand_in.size()));
-    std::filesystem::path waiting = std::filesystem::path(stand_in.data()).parent_path() / "stand_in_driver.exe";
-    std::filesystem::copy_file(waiting, folder_ / "driver.exe");
+    std::filesystem::copy_file(BesideThisTest("stand_in_driver.exe"), folder_ / "driver.exe");
     {
         const auto driver = app::DriverProcess::Start();
         ASSERT_TRUE(driver);
@@ -58,6 +61,29 @@ TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
     }
     Sleep(200);
     EXPECT_FALSE(DriverRunning());
+}
+
+TEST_F(DriverProcessTest, AKilledOwnerTakesItsDriverWithIt) {
+    std::filesystem::copy_file(BesideThisTest("stand_in_driver.exe"), folder_ / "driver.exe");
+    std::wstring command = BesideThisTest("driver_owner.exe").wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(
+        CreateProcessW(command.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+    const win::ScopedHandle owner(started.hProcess);
+    const win::ScopedHandle thread(started.hThread);
+    const auto waited = [](bool running) {
+        for (int i = 0; i < 100 && DriverRunning() != running; ++i) {
+            Sleep(50);
+        }
+        return DriverRunning() == running;
+    };
+    ASSERT_TRUE(waited(true)) << "the owner started its driver";
+    // As a crash or the task manager ends it: no code of its own runs.
+    TerminateProcess(owner.Get(), 9);
+    WaitForSingleObject(owner.Get(), 5000);
+    EXPECT_TRUE(waited(false)) << "the driver ended with its owner";
 }
 
 }  // namespace

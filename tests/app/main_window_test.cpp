@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <wincrypt.h>
 
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/credentials.h"
@@ -15,6 +15,7 @@
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "win/message_loop.h"
 
 namespace velmo::test {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
     }
     for (const auto& [id, cue] :
          {std::pair{kUserNameId, L"Velmo Username"}, std::pair{kPasswordId, L"Velmo Password"}}) {
-        EXPECT_EQ(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0), 50);
+        EXPECT_EQ(SendMessageW(Control(id), EM_GETLIMITTEXT, 0, 0), 49) << "as many bytes as a credential may have";
         std::array<wchar_t, 64> shown{};
         SendMessageW(Control(id), kEditCueText, MAKEWPARAM(0, 64), reinterpret_cast<LPARAM>(shown.data()));
         EXPECT_TRUE(std::wstring(shown.data()) == cue);
@@ -197,6 +198,116 @@ TEST_F(MainWindowTest, PreRaceAndPostRaceOnlySayTheyAreNotAvailable) {
     }
     EXPECT_EQ(jobs_run_, 0);
     EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+struct CredentialLimitCase {
+    const char* name;
+    int job;
+    std::wstring user_name;
+    std::wstring password;
+    // What the job gets as the password; empty when no job may run.
+    std::string sent_password;
+};
+
+// A pasted or remembered credential may be longer than typing allows.
+TEST_F(MainWindowTest, ACredentialTooLongToSendWholeIsRefusedAloudAndOneAtTheLimitIsSentWhole) {
+    std::wstring two_byte_24;
+    std::string two_byte_24_utf8;
+    for (int i = 0; i < 24; ++i) {
+        two_byte_24 += L"\u00df";
+        two_byte_24_utf8 += "\xc3\x9f";
+    }
+    const CredentialLimitCase cases[] = {
+        {"50-byte user name", kUpdateGadgetsId, std::wstring(50, L'u'), L"pa55word", ""},
+        {"password of 25 two-byte characters", kSignUpId, L"player.one", two_byte_24 + L"\u00df", ""},
+        {"49-byte password", kUpdateGadgetsId, L"player.one", two_byte_24 + L"a", two_byte_24_utf8 + "a"},
+    };
+    Open();
+    for (const CredentialLimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobs_run_ = 0;
+        job_password_.clear();
+        SetField(kUserNameId, c.user_name);
+        SetField(kPasswordId, c.password);
+        std::wstring shown;
+        std::thread helper([&] {
+            HWND message = WaitForWindow(kMessageBoxClass);
+            if (!message) {
+                return;
+            }
+            shown = TextOf(message);
+            // The box breaks its text into lines at spaces.
+            std::replace(shown.begin(), shown.end(), L'\n', L' ');
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(c.job, 0), reinterpret_cast<LPARAM>(Control(c.job)));
+        helper.join();
+        if (c.sent_password.empty()) {
+            EXPECT_EQ(jobs_run_, 0);
+            EXPECT_NE(shown.find(L"too long"), std::wstring::npos);
+            EXPECT_NE(shown.find(L"at most 49 bytes"), std::wstring::npos);
+        } else {
+            EXPECT_EQ(jobs_run_, 1);
+            EXPECT_TRUE(job_password_ == c.sent_password) << "the job gets the whole password";
+        }
+        EXPECT_TRUE(IsWindowEnabled(window_));
+    }
+}
+
+// The control holding the keyboard focus of the thread's windows; a field
+// for its inner edit.
+int FocusedControl(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr) {
+        return 0;
+    }
+    HWND focus = info.hwndFocus;
+    if (GetDlgCtrlID(focus) == kInnerEditId) {
+        focus = GetParent(focus);
+    }
+    return GetDlgCtrlID(focus);
+}
+
+struct KeyStep {
+    WORD key;
+    bool shift;
+    int focused_after;
+};
+
+TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOrder) {
+    const KeyStep steps[] = {
+        {VK_TAB, false, kUserNameId}, {VK_TAB, false, kPasswordId},      {VK_TAB, false, kLoginId},
+        {VK_TAB, false, kSignUpId},   {VK_TAB, false, kPreRaceId},       {VK_TAB, false, kPostRaceId},
+        {VK_TAB, false, kGadgetsId},  {VK_TAB, false, kHelpId},          {VK_TAB, false, kUpdateGadgetsId},
+        {VK_TAB, true, kHelpId},      {VK_TAB, false, kUpdateGadgetsId}, {VK_TAB, false, kUserNameId},
+        {'U', false, kUserNameId},    {VK_TAB, false, kPasswordId},      {'P', false, kPasswordId},
+    };
+    Open();
+    const DWORD thread = GetCurrentThreadId();
+    std::vector<int> focused;
+    std::wstring typed_user_name;
+    std::wstring typed_password;
+    std::thread helper([&] {
+        for (const KeyStep& step : steps) {
+            const int before = FocusedControl(thread);
+            PressKey(step.key, step.shift);
+            WaitUntil([&] { return FocusedControl(thread) != before; }, milliseconds(step.key == VK_TAB ? 1000 : 100));
+            focused.push_back(FocusedControl(thread));
+        }
+        typed_user_name = FieldText(kUserNameId);
+        typed_password = FieldText(kPasswordId);
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    });
+    // The program's own loop, which passes the dialog keys on.
+    win::RunMessageLoop(window_);
+    helper.join();
+    ASSERT_EQ(focused.size(), std::size(steps));
+    for (std::size_t i = 0; i < focused.size(); ++i) {
+        EXPECT_EQ(focused[i], steps[i].focused_after) << "step " << i;
+    }
+    EXPECT_TRUE(typed_user_name == L"u");
+    EXPECT_TRUE(typed_password == L"p") << "each key went to the focused field";
 }
 
 TEST_F(MainWindowTest, NoStoredCredentialsLeaveBothFieldsEmptyWithTheirCues) {

@@ -259,6 +259,58 @@ TEST_F(MessageBoxTest, EachButtonSetPlacesItsButtonsAndGivesTheirResults) {
     }
 }
 
+struct KeyCase {
+    int set;
+    std::vector<WORD> keys;
+    // 0: the keys leave the window open.
+    int result;
+};
+
+TEST_F(MessageBoxTest, EnterChoosesTheDefaultButtonAndEscapeTheCancelOrOnlyOne) {
+    const KeyCase cases[] = {
+        {app::kOkButton, {VK_RETURN}, app::kMessageOk},
+        {app::kOkButton, {VK_ESCAPE}, app::kMessageOk},
+        {app::kYesNoButtons, {VK_RETURN}, app::kMessageYes},
+        {app::kYesNoButtons, {VK_ESCAPE}, 0},
+        {app::kYesNoButtons, {VK_TAB, VK_TAB, VK_RETURN}, app::kMessageNo},
+        {app::kYesNoCancelButtons, {VK_RETURN}, app::kMessageYes},
+        {app::kYesNoCancelButtons, {VK_ESCAPE}, app::kMessageCancel},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set << ", " << c.keys.size() << " keys, result " << c.result);
+        app::MessageBoxParams params{c.set, 0, 1};
+        HWND window = CreateWindowExW(0, kMessageBoxClass, L"Go?", WS_POPUP, 0, 0, 370, 100, owner_->Get(), nullptr,
+                                      GetModuleHandleW(nullptr), &params);
+        ASSERT_NE(window, nullptr);
+        bool stayed_open = false;
+        std::thread helper([&] {
+            if (!WaitUntil([&] { return IsWindowVisible(window) && GetForegroundWindow() == window; })) {
+                return;
+            }
+            for (const WORD key : c.keys) {
+                PressKey(key);
+                Sleep(50);
+            }
+            if (c.result == 0) {
+                Sleep(300);
+                stayed_open = IsWindow(window);
+            }
+            if (!WaitUntil([&] { return !IsWindow(window); }, milliseconds(c.result == 0 ? 0 : 3000))) {
+                PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::kNoId, 0), 0);
+            }
+        });
+        const int result = win::RunModalLoop(window, owner_->Get());
+        helper.join();
+        if (c.result == 0) {
+            EXPECT_TRUE(stayed_open);
+            EXPECT_EQ(result, app::kMessageNo);
+        } else {
+            EXPECT_EQ(result, c.result);
+        }
+        EXPECT_TRUE(IsWindowEnabled(owner_->Get()));
+    }
+}
+
 TEST_F(MessageBoxTest, TheTopRowsDragTheWindowAlsoLeftOfThePrimaryScreen) {
     app::MessageBoxParams params{app::kOkButton, 0, 0};
     HWND window = CreateWindowExW(0, kMessageBoxClass, L"Drag me", WS_POPUP, -600, 300, 370, 100, nullptr, nullptr,

@@ -35,6 +35,15 @@ CliRun RunWith(const std::vector<std::string>& args, const std::string& input,
     return CliRun{status, out.str(), err.str()};
 }
 
+// `count` copies of a two-byte UTF-8 character.
+std::string TwoByteCharacters(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "\xc3\x9f";
+    }
+    return text;
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -65,9 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoUser", {"gadgets", "--password-stdin"}, kSecret, "--user is required"},
         UsageCase{"UserWithoutValue", {"gadgets", "--password-stdin", "--user"}, kSecret, "--user needs a value"},
         UsageCase{"LongUser",
-                  {"gadgets", "--user", std::string(51, 'u'), "--password-stdin"},
+                  {"gadgets", "--user", std::string(50, 'u'), "--password-stdin"},
                   kSecret,
-                  "--user is longer than 50 bytes"},
+                  "--user is longer than 49 bytes"},
+        UsageCase{"LongUserOfTwoByteCharacters",
+                  {"gadgets", "--user", TwoByteCharacters(25), "--password-stdin"},
+                  kSecret,
+                  "--user is longer than 49 bytes"},
         UsageCase{"NoPasswordStdin", {"gadgets", "--user", "u"}, kSecret, "--password-stdin is required"},
         UsageCase{"PortNotANumber",
                   {"signup", "--user", "u", "--password-stdin", "--service-port", "8o"},
@@ -92,9 +105,25 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"EmptyInput", {"gadgets", "--user", "u", "--password-stdin"}, "", "no password on standard input"},
         UsageCase{"LongPassword",
                   {"gadgets", "--user", "u", "--password-stdin"},
-                  std::string(51, 'p') + "\n",
-                  "the password is longer than 50 bytes"}),
+                  std::string(50, 'p') + "\n",
+                  "the password is longer than 49 bytes"},
+        UsageCase{"LongPasswordOfTwoByteCharacters",
+                  {"gadgets", "--user", "u", "--password-stdin"},
+                  TwoByteCharacters(25) + "\n",
+                  "the password is longer than 49 bytes"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+
+// What the window can send, the command line accepts: a credential of the
+// most bytes goes on to the job, which here finds no driver.
+TEST(UsageTest, CredentialsOfTheMostBytesGoOnToTheJob) {
+    for (const std::string& credential : {std::string(49, 'a'), TwoByteCharacters(24) + "a"}) {
+        const CliRun run = RunWith(
+            {"gadgets", "--user", credential, "--password-stdin", "--driver", "127.0.0.1:1", "--dry-run", "--quiet"},
+            credential + "\n");
+        EXPECT_EQ(run.status, kExitJobFailed) << credential.size() << " bytes";
+        EXPECT_EQ(run.err.find("longer than"), std::string::npos) << credential.size() << " bytes";
+    }
+}
 
 TEST(UsageTest, HelpPrintsTheUsageAndSucceeds) {
     const CliRun run = RunWith({"--help"}, "");
