@@ -3,8 +3,8 @@ so that the players' guide cannot fall behind the code.
 
 A message is a string literal of the program's windows, jobs and requests
 (app/, collect/, service/) that reads as a sentence to a person: it starts
-with "ERROR:", or with a capital letter and ends with a full stop, or it is
-the text of a start-up error box. A message built around a value (a host
+with "ERROR:", or with a capital letter and holds or ends a sentence, or it
+is the text of a start-up error box. A message built around a value (a host
 name) is checked by its fixed part."""
 
 import re
@@ -55,7 +55,7 @@ def messages_in(path):
         text = unescape(match.group(1))
         before = code[max(0, match.start() - 20) : match.start()]
         error_box = "ShowSystemError(" in before
-        sentence = text[:1].isupper() and " " in text.strip() and text.rstrip().endswith(".")
+        sentence = text[:1].isupper() and " " in text.strip() and (text.rstrip().endswith(".") or ". " in text)
         if text.startswith("ERROR:") or sentence or error_box:
             found.append(text)
     return found
