@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "service/service_endpoint.h"
+#include "webdriver/dialect.h"
 
 namespace velmo {
 
@@ -34,6 +35,9 @@ using ProgressHook = std::function<void(const StepProgress&)>;
 
 struct JobSettings {
     std::string driver_address;
+    // The dialect the session is asked for in first; the wire protocol's
+    // gives way to the standard's when the driver refuses it.
+    webdriver::Dialect driver_dialect = webdriver::Dialect::WireProtocol;
     // Scheme and host, without a trailing slash.
     std::string game_site;
     ServiceEndpoint service;
