@@ -8,6 +8,7 @@
 
 #include "tests/webdriver/failure_text.h"
 #include "tests/webdriver/fake_driver.h"
+#include "tests/webdriver/program_capabilities.h"
 #include "webdriver/capabilities.h"
 #include "webdriver/client.h"
 #include "webdriver/element.h"
@@ -18,19 +19,11 @@ namespace {
 
 using velmo::test::FailureText;
 using velmo::test::FakeDriver;
+using velmo::test::ProgramCapabilities;
 using velmo::test::RecordedRequest;
 using velmo::test::ScriptedReply;
 
 constexpr char kElementKey[] = "element-6066-11e4-a52e-4f735466cecf";
-
-Capabilities ProgramCapabilities() {
-    picojson::value parsed;
-    picojson::parse(parsed, std::string(R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", )"
-                                        R"("--window-size=1920,1080"]}})"));
-    Capabilities capabilities = CapabilitiesFromJson(parsed);
-    AddChromeDefaults(capabilities);
-    return capabilities;
-}
 
 const std::string kWireBody =
     R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":{"args":["--headless=new",)"
