@@ -4,6 +4,8 @@ set(VELMO_GAME_SITE "https://game.velmo.example" CACHE STRING "Game site address
 set(VELMO_SERVICE_HOST "analyzer.velmo.example" CACHE STRING "Analyzer service host name")
 set(VELMO_SERVICE_PORT "80" CACHE STRING "Analyzer service port")
 set(VELMO_CHROME_DOWNLOAD_URL "https://www.google.com/chrome/" CACHE STRING "Google Chrome download page")
+set(VELMO_DRIVER_DOWNLOAD_URL "https://googlechromelabs.github.io/chrome-for-testing/" CACHE STRING
+    "Page that offers the driver for each Chrome version")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

@@ -9,6 +9,7 @@ namespace velmo {
 JobSettings ProductJobSettings() {
     return JobSettings{
         .driver_address = "localhost:9515",
+        .driver_dialect = webdriver::Dialect::WireProtocol,
         .game_site = build::kGameSite,
         .service = ProductServiceEndpoint(),
         .pacing = Pacing{},

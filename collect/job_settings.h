@@ -6,6 +6,7 @@
 
 #include "collect/job_progress.h"
 #include "service/service_endpoint.h"
+#include "webdriver/dialect.h"
 
 namespace velmo {
 
@@ -27,6 +28,9 @@ using SleepFunction = std::function<void(milliseconds)>;
 
 struct JobSettings {
     std::string driver_address;
+    // The dialect the session is asked for in first; the wire protocol's
+    // gives way to the standard's when the driver refuses it.
+    webdriver::Dialect driver_dialect = webdriver::Dialect::WireProtocol;
     // Scheme and host, without a trailing slash.
     std::string game_site;
     ServiceEndpoint service;

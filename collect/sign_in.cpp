@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "build_settings.h"
+#include "collect/installed_chrome.h"
 #include "collect/step_frame.h"
 #include "webdriver/client.h"
 #include "webdriver/element.h"
+#include "webdriver/version_mismatch.h"
 
 namespace velmo {
 namespace {
@@ -35,15 +38,34 @@ webdriver::Capabilities HeadlessChrome() {
     return capabilities;
 }
 
-std::unique_ptr<webdriver::WebDriver> StartSession(const JobSettings& settings) {
+// The connection message, unless the driver refused the session for a
+// Chrome of another version and the installed Chrome's version is known, from
+// the driver's words or else from Chrome's own record.
+std::string RefusedSessionMessage(const webdriver::CommandFailedException& refusal) {
+    const std::optional<webdriver::VersionMismatch> mismatch = webdriver::ReadVersionMismatch(refusal);
+    if (!mismatch) {
+        return std::string(kNoWebDriverMessage);
+    }
+    const std::optional<int> chrome_major = mismatch->browser_major ? mismatch->browser_major : InstalledChromeMajor();
+    if (!chrome_major) {
+        return std::string(kNoWebDriverMessage);
+    }
+    return DriverMismatchMessage(mismatch->driver_major, *chrome_major);
+}
+
+// Null when no session could be started: the result text then says why.
+std::unique_ptr<webdriver::WebDriver> StartSession(const JobSettings& settings, ResultText& result) {
     try {
         auto driver = std::make_unique<webdriver::WebDriver>(HeadlessChrome(), webdriver::Capabilities{},
-                                                             settings.driver_address);
+                                                             settings.driver_address, settings.driver_dialect);
         driver->SetImplicitTimeoutMs(static_cast<int>(settings.pacing.implicit_wait.count()));
         return driver;
+    } catch (const webdriver::CommandFailedException& refusal) {
+        result.Write(RefusedSessionMessage(refusal));
     } catch (...) {
-        return nullptr;
+        result.Write(kNoWebDriverMessage);
     }
+    return nullptr;
 }
 
 void TypeInto(const webdriver::Element& input, std::string_view text) {
@@ -52,6 +74,13 @@ void TypeInto(const webdriver::Element& input, std::string_view text) {
 }
 
 }  // namespace
+
+std::string DriverMismatchMessage(int driver_major, int chrome_major) {
+    const std::string chrome = "Chrome " + std::to_string(chrome_major);
+    return "ERROR: driver.exe is made for Chrome " + std::to_string(driver_major) + ", but " + chrome +
+           " is installed.\n \nDownload the driver for " + chrome + " from " + build::kDriverDownloadUrl +
+           " and save it as driver.exe beside VelmoAnalyzer.exe.";
+}
 
 void OpenSignInForm(const webdriver::Session& session) {
     session.FindElement(kNavigationButton).Click();
@@ -74,9 +103,8 @@ std::string GameSiteConnectionMessage(std::string_view game_site) {
 std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::string_view user_name,
                                              std::string_view password, ResultText& result, JobProgress& progress) {
     progress.Begin("Start the browser session");
-    auto driver = StartSession(settings);
+    auto driver = StartSession(settings, result);
     if (!driver) {
-        result.Write(kNoWebDriverMessage);
         return nullptr;
     }
 

@@ -24,6 +24,11 @@ inline constexpr std::string_view kNoWebDriverMessage = "ERROR: Unable to establ
 inline constexpr std::string_view kLoginPageMessage = "ERROR: Unable to load the 'Login' page.";
 inline constexpr std::string_view kLoginMessage = "ERROR: Unable to complete the login process.";
 
+// What a job says when the driver will not start a session because the
+// installed Chrome is not the version it was made for: the driver's version
+// and Chrome's are majors, "\n \n" the message window's paragraph break.
+std::string DriverMismatchMessage(int driver_major, int chrome_major);
+
 // Opens a headless browser session on the driver and signs in to the game
 // site. Returns null when the job must end at once: the result text then
 // holds the message and no browser session is left open. A menu or form

@@ -4,6 +4,7 @@
 
 #include "webdriver/capabilities.h"
 #include "webdriver/detail/shared.h"
+#include "webdriver/dialect.h"
 #include "webdriver/session.h"
 
 namespace webdriver {
@@ -21,7 +22,12 @@ public:
     Client& operator=(const Client&) = default;
     virtual ~Client() = default;
 
-    Session CreateSession(const Capabilities& desired, const Capabilities& required) const;
+    // Asks in the wire protocol's form first, unless told to start in the
+    // standard's; a driver that refuses the wire protocol in the standard's
+    // terms is asked once more in the standard's form, and a driver that
+    // answers in the standard's terms gets a session in that dialect.
+    Session CreateSession(const Capabilities& desired, const Capabilities& required,
+                          Dialect first = Dialect::WireProtocol) const;
 
 private:
     detail::Shared<detail::RootResource> root_;
@@ -31,7 +37,8 @@ private:
 // session on the driver unless elements of it are still held.
 class WebDriver : public Client, public Session {
 public:
-    WebDriver(const Capabilities& desired, const Capabilities& required, const std::string& address);
+    WebDriver(const Capabilities& desired, const Capabilities& required, const std::string& address,
+              Dialect first = Dialect::WireProtocol);
 };
 
 }  // namespace webdriver

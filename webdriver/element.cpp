@@ -29,8 +29,18 @@ std::vector<Element> Element::FindElements(const By& by) const {
 
 std::string Element::GetText() const { return GetResource()->GetValue("text"); }
 
+// The wire protocol gives a link's or an image's present address resolved
+// against the page, the standard's attribute command gives it as written:
+// in the standard's dialect the resolved address is the element's property.
 std::string Element::GetAttribute(const std::string& name) const {
-    return GetResource()->GetValue("attribute/" + name);
+    const auto& resource = GetResource();
+    const std::string attribute = resource->GetValue("attribute/" + name);
+    const bool address = name == "href" || name == "src";
+    if (resource->GetDialect() != Dialect::Standard || !address || attribute.empty() || attribute == "null") {
+        return attribute;
+    }
+    const std::string resolved = resource->GetValue("property/" + name);
+    return resolved == "null" ? attribute : resolved;
 }
 
 void Element::Click() const { GetResource()->Post("click", picojson::value()); }

@@ -12,7 +12,15 @@ Keyboard::Keyboard(detail::Shared<detail::Resource> resource, std::string comman
 
 void Keyboard::SendKeys(const std::vector<std::string>& keys) const {
     picojson::object request;
-    request["value"] = ToJson(keys);
+    if (resource_->GetDialect() == Dialect::Standard) {
+        std::string text;
+        for (const std::string& key : keys) {
+            text += key;
+        }
+        request["text"] = ToJson(text);
+    } else {
+        request["value"] = ToJson(keys);
+    }
     resource_->Post(command_, picojson::value(std::move(request)));
 }
 

@@ -17,7 +17,8 @@ struct Keys {
 };
 
 // Sends typed text to a target: the page's active element (the session's
-// "keys" command) or one element (its "value" command).
+// "keys" command) or one element (its "value" command). The wire protocol
+// takes the texts as a list, the standard as one text.
 class Keyboard {
 public:
     Keyboard(detail::Shared<detail::Resource> resource, std::string command);

@@ -4,6 +4,7 @@
 
 #include "webdriver/detail/resource.h"
 #include "webdriver/detail/session_factory.h"
+#include "webdriver/detail/types.h"
 
 namespace webdriver {
 
@@ -19,8 +20,14 @@ void Session::Navigate(const std::string& url) const {
 std::string Session::GetUrl() const { return resource_->GetValue("url"); }
 
 void Session::SetImplicitTimeoutMs(int milliseconds) const {
+    const picojson::value time(static_cast<double>(milliseconds));
     picojson::object request;
-    request["ms"] = picojson::value(static_cast<double>(milliseconds));
+    if (resource_->GetDialect() == Dialect::Standard) {
+        request["implicit"] = time;
+        resource_->Post("timeouts", picojson::value(std::move(request)));
+        return;
+    }
+    request["ms"] = time;
     resource_->Post("timeouts/implicit_wait", picojson::value(std::move(request)));
 }
 
@@ -30,7 +37,14 @@ std::vector<Element> Session::FindElements(const By& by) const {
     return factory_->MakeFinder(resource_).FindElements(by);
 }
 
-Keyboard Session::GetKeyboard() const { return Keyboard(resource_, "keys"); }
+// The standard has no keys command for the page: what the page is sent goes
+// to its active element, looked up as the keyboard is taken.
+Keyboard Session::GetKeyboard() const {
+    if (resource_->GetDialect() == Dialect::Standard) {
+        return factory_->MakeElement(detail::ReadElementRef(resource_->Get("element/active"))).GetKeyboard();
+    }
+    return Keyboard(resource_, "keys");
+}
 
 void Session::SendKeys(const std::vector<std::string>& keys) const { GetKeyboard().SendKeys(keys); }
 

@@ -33,8 +33,9 @@ public:
     Element FindElement(const By& by) const;
     std::vector<Element> FindElements(const By& by) const;
 
+    // The page's keyboard: what it is sent is typed into the page's active
+    // element.
     Keyboard GetKeyboard() const;
-    // Typed into the page's active element.
     void SendKeys(const std::vector<std::string>& keys) const;
 
 private:

@@ -8,9 +8,13 @@
 #include "app/message_box.h"
 #include "app/product_jobs.h"
 #include "app/wait_window.h"
+#include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/webdriver/fake_driver.h"
+#include "tests/webdriver/mismatch_replies.h"
+#include "win/wide_text.h"
 
 namespace velmo::test {
 namespace {
@@ -317,6 +321,24 @@ TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
         helper.join();
         EXPECT_TRUE(shown == L"An error occurred.") << kind;
     }
+}
+
+TEST_F(JobRunnerTest, ADriverMadeForAnotherChromeShowsWhichDriverToGet) {
+    FakeDriver driver;
+    driver.Script("POST", "/session", {500, StandardMismatchReply(kBothVersions)});
+    JobSettings settings = ProductJobSettings();
+    settings.driver_address = driver.Address();
+    services_.jobs = JobFunctionsWith(settings);
+    Open();
+    SetField(kUserNameId, L"player.one");
+    SetField(kPasswordId, L"pa55word");
+    const JobSeen seen = RunCommand(kUpdateGadgetsId, false, "driver_mismatch");
+    EXPECT_TRUE(seen.message ==
+                L"ERROR: driver.exe is made for Chrome 150, but Chrome 156 is installed.\n \nDownload the driver for "
+                L"Chrome 156 from " +
+                    win::WidenAscii(build::kDriverDownloadUrl) +
+                    L" and save it as driver.exe beside VelmoAnalyzer.exe.");
+    EXPECT_TRUE(IsWindowEnabled(window_));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
 #include "cli/password_input.h"
 #include "collect/gadget_job.h"
 #include "collect/sign_in.h"
@@ -13,6 +14,8 @@
 #include "tests/collect/demo_account.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/test_peers.h"
+#include "tests/webdriver/fake_driver.h"
+#include "tests/webdriver/mismatch_replies.h"
 
 namespace velmo::cli {
 namespace {
@@ -182,7 +185,8 @@ TEST_F(RunnerTest, AnUploadedTeamPrintsTheResultAndOneProgressLinePerStep) {
     std::istringstream lines(run.err);
     std::string first;
     std::getline(lines, first);
-    EXPECT_TRUE(first.starts_with("[1/" + std::to_string(kGadgetJobSteps.size()) + "] Start the browser session (")) << first;
+    EXPECT_TRUE(first.starts_with("[1/" + std::to_string(kGadgetJobSteps.size()) + "] Start the browser session ("))
+        << first;
     EXPECT_TRUE(first.ends_with(" s)")) << first;
     EXPECT_NE(run.err.find("[" + std::to_string(kGadgetJobSteps.size()) + "/" + std::to_string(kGadgetJobSteps.size()) +
                            "] Upload to the analyzer service ("),
@@ -227,6 +231,23 @@ TEST_F(RunnerTest, TheSignUpExitCodeFollowsTheServicesAnswer) {
     run = RunWith(Args("signup", "complete"), std::string(kDemoPassword) + "\n", test::QuickSettings());
     EXPECT_EQ(run.status, kExitJobFailed);
     EXPECT_EQ(run.out, "An error occurred while communicating with the server.\n");
+}
+
+TEST(DriverMismatchTest, EitherJobPrintsWhichDriverToGetAndExitsWithOne) {
+    test::FakeDriver driver;
+    driver.Script("POST", "/session", {200, test::WireMismatchReply(test::kBothVersions)});
+    for (const char* job : {"gadgets", "signup"}) {
+        const CliRun run =
+            RunWith({job, "--user", kDemoUser, "--password-stdin", "--driver", driver.Address(), "--quiet"},
+                    std::string(kDemoPassword) + "\n");
+        EXPECT_EQ(run.status, kExitJobFailed) << job;
+        EXPECT_EQ(run.out,
+                  "ERROR: driver.exe is made for Chrome 150, but Chrome 156 is installed.\n \nDownload the "
+                  "driver for Chrome 156 from " +
+                      std::string(build::kDriverDownloadUrl) + " and save it as driver.exe beside VelmoAnalyzer.exe.\n")
+            << job;
+        EXPECT_TRUE(run.err.empty()) << job;
+    }
 }
 
 }  // namespace

@@ -4,12 +4,31 @@
 #include <chrono>
 
 #include <httplib.h>
+#include <picojson.h>
 
 namespace velmo::test {
+namespace {
 
-DriverProxy::DriverProxy(std::string driver_address)
-    : driver_address_(std::move(driver_address)), server_(std::make_unique<httplib::Server>()) {
+bool IsStandardSessionRequest(const std::string& body) {
+    picojson::value request;
+    return picojson::parse(request, body).empty() && request.is<picojson::object>() && request.contains("capabilities");
+}
+
+}  // namespace
+
+DriverProxy::DriverProxy(std::string driver_address, SessionRequests passed)
+    : driver_address_(std::move(driver_address)), passed_(passed), server_(std::make_unique<httplib::Server>()) {
     const auto forward = [this](const httplib::Request& request, httplib::Response& response) {
+        if (passed_ == SessionRequests::StandardOnly && request.method == "POST" && request.path == "/session" &&
+            !IsStandardSessionRequest(request.body)) {
+            Note({"POST /session refused", std::chrono::steady_clock::duration::zero()});
+            response.status = 400;
+            response.set_content(
+                R"({"value":{"error":"invalid argument","message":"invalid argument: 'capabilities' must be a )"
+                R"(JSON object","stacktrace":""}})",
+                "application/json; charset=utf-8");
+            return;
+        }
         httplib::Client driver("http://" + driver_address_);
         driver.set_read_timeout(120, 0);
         driver.set_tcp_nodelay(true);

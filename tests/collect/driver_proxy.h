@@ -19,6 +19,15 @@ struct DriverCommand {
     std::chrono::steady_clock::duration took;
 };
 
+// The new-session requests a proxy passes on.
+enum class SessionRequests {
+    Any,
+    // Only those in the standard's form: the others are refused as a driver
+    // that speaks only the standard refuses them (HTTP 400, "invalid
+    // argument") and noted as "POST /session refused".
+    StandardOnly,
+};
+
 // Stands between a job and the fixture's chromedriver on a loopback port and
 // notes the method and path of every command it passes on (never a body: the
 // sign-in form's keys carry the password) with the time the driver took, so
@@ -26,7 +35,7 @@ struct DriverCommand {
 // benchmark where the job's time went.
 class DriverProxy {
 public:
-    explicit DriverProxy(std::string driver_address);
+    explicit DriverProxy(std::string driver_address, SessionRequests passed = SessionRequests::Any);
     ~DriverProxy();
     DriverProxy(const DriverProxy&) = delete;
     DriverProxy& operator=(const DriverProxy&) = delete;
@@ -43,6 +52,7 @@ private:
     void Note(DriverCommand command);
 
     std::string driver_address_;
+    SessionRequests passed_;
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
     mutable std::mutex mutex_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -61,7 +62,9 @@ std::string QueryOf(const std::string& request) {
 // service that captures the request.
 class JobTest : public testing::Test {
 protected:
-    JobTest() : proxy_(test::PeerAddress("chromedriver")) {
+    JobTest() : JobTest(test::SessionRequests::Any) {}
+
+    explicit JobTest(test::SessionRequests passed) : proxy_(test::PeerAddress("chromedriver"), passed) {
         settings_.driver_address = proxy_.Address();
         settings_.service = service_.Endpoint(kGadgetUpdateLimits);
         settings_.progress = [this](const StepProgress& step) {
@@ -210,16 +213,20 @@ TEST_F(JobTest, WithoutARecordNeitherJobStartsTheBrowser) {
 
 constexpr const char* kAccountCreatedReply = "HTTP/1.1 200 OK\r\n\r\nYour account has been created";
 
+constexpr std::string_view kAccountCreatedMessage =
+    "Your account has been created and a verification email has been sent to the email address linked to your Velmo "
+    "account. Click on the confirmation link in that email to activate your account.";
+
+std::string ExpectedProfile() {
+    return "a0=28&a1=123456&a2=" + Base64Encode(kDemoUser) + "&a3=" + Base64Encode(kDemoPassword) +
+           "&a4=" + Base64Encode("S\xC3\xB8ren Kvist") + "&a5=" + Base64Encode("DK") + "&a6=" + Base64Encode(kDemoUser);
+}
+
 TEST_F(JobTest, TheSignUpJobSendsTheProfile) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
     EXPECT_EQ(RunSignUpJob("complete"), signup_outcome::kAccountCreated);
-    EXPECT_EQ(result_.Utf8(),
-              "Your account has been created and a verification email has been sent to the email address linked to "
-              "your Velmo account. Click on the confirmation link in that email to activate your account.");
-    EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1",
-                                     "a0=28&a1=123456&a2=" + Base64Encode(kDemoUser) + "&a3=" +
-                                         Base64Encode(kDemoPassword) + "&a4=" + Base64Encode("S\xC3\xB8ren Kvist") +
-                                         "&a5=" + Base64Encode("DK") + "&a6=" + Base64Encode(kDemoUser)));
+    EXPECT_EQ(result_.Utf8(), kAccountCreatedMessage);
+    EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1", ExpectedProfile()));
     EXPECT_EQ(sessions_deleted_before_request_, 0) << "the profile's elements hold the session until the request";
     EXPECT_EQ(proxy_.SessionsDeleted(), 1);
 }
@@ -251,6 +258,64 @@ TEST_F(JobTest, TheSignUpJobEndsWhenTheProfilePageIsDown) {
     EXPECT_TRUE(service_.Requests().empty());
     EXPECT_EQ(proxy_.SessionsDeleted(), 1);
 }
+
+// How a job comes to speak the standard's dialect with the real chromedriver.
+struct StandardRoute {
+    const char* name;
+    // The driver's new-session requests pass through a relay that refuses
+    // those in the wire protocol's form, or all of them reach the driver.
+    test::SessionRequests passed;
+    webdriver::Dialect first;
+    int refused_sessions;
+};
+
+// The jobs in the standard's dialect send the very records that the wire
+// protocol's runs above send.
+class StandardDialectJobTest : public JobTest, public testing::WithParamInterface<StandardRoute> {
+protected:
+    StandardDialectJobTest() : JobTest(GetParam().passed) { settings_.driver_dialect = GetParam().first; }
+
+    // One session, of the standard's dialect: its implicit wait has the
+    // standard's command and the Enter of the sign-in went to the active
+    // element, not to the wire protocol's keys command.
+    void ExpectOneStandardSession() const {
+        const std::vector<std::string> commands = proxy_.Commands();
+        const auto count = [&](const std::string& ending) {
+            return std::count_if(commands.begin(), commands.end(),
+                                 [&](const std::string& command) { return command.ends_with(ending); });
+        };
+        EXPECT_EQ(count("POST /session refused"), GetParam().refused_sessions);
+        EXPECT_EQ(proxy_.SessionsCreated(), 1);
+        EXPECT_EQ(count("/timeouts"), 1);
+        EXPECT_EQ(count("/timeouts/implicit_wait"), 0);
+        EXPECT_EQ(count("/element/active"), 1);
+        EXPECT_EQ(count("/keys"), 0);
+        EXPECT_EQ(proxy_.SessionsDeleted(), 1);
+    }
+};
+
+TEST_P(StandardDialectJobTest, TheGadgetJobUploadsTheCompleteTeam) {
+    EXPECT_EQ(RunGadgetJob("complete"), 0u);
+    EXPECT_EQ(result_.Utf8(), "Gadgets update completed.");
+    EXPECT_TRUE(UploadedTheCompleteTeam());
+    EXPECT_EQ(sessions_deleted_before_request_, 1);
+    ExpectOneStandardSession();
+}
+
+TEST_P(StandardDialectJobTest, TheSignUpJobSendsTheProfile) {
+    service_.SetReply(test::FullReply(kAccountCreatedReply));
+    EXPECT_EQ(RunSignUpJob("complete"), signup_outcome::kAccountCreated);
+    EXPECT_EQ(result_.Utf8(), kAccountCreatedMessage);
+    EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1", ExpectedProfile()));
+    ExpectOneStandardSession();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, StandardDialectJobTest,
+    testing::Values(StandardRoute{"AskedDirectly", test::SessionRequests::Any, webdriver::Dialect::Standard, 0},
+                    StandardRoute{"ThroughAStandardOnlyRelay", test::SessionRequests::StandardOnly,
+                                  webdriver::Dialect::WireProtocol, 1}),
+    [](const testing::TestParamInfo<StandardRoute>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmo

@@ -19,6 +19,11 @@ void FakeDriver::Script(const std::string& method, const std::string& path, Scri
     script_[method + " " + path] = std::move(reply);
 }
 
+void FakeDriver::ScriptNext(const std::string& method, const std::string& path, ScriptedReply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    next_[method + " " + path].push_back(std::move(reply));
+}
+
 std::vector<RecordedRequest> FakeDriver::Requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -47,9 +52,15 @@ void FakeDriver::Answer(const httplib::Request& request, httplib::Response& resp
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back({request.method, request.path, request.body, request.headers});
-        const auto scripted = script_.find(request.method + " " + request.path);
+        const std::string key = request.method + " " + request.path;
+        const auto scripted = script_.find(key);
         if (scripted != script_.end()) {
             reply = scripted->second;
+        }
+        std::deque<ScriptedReply>& next = next_[key];
+        if (!next.empty()) {
+            reply = std::move(next.front());
+            next.pop_front();
         }
     }
     response.status = reply.http_code;

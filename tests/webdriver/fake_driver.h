@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +40,9 @@ public:
     const std::string& Address() const { return server_.Address(); }
 
     void Script(const std::string& method, const std::string& path, ScriptedReply reply);
+    // A reply for the next such request only; queued ones go in order, before
+    // the scripted reply.
+    void ScriptNext(const std::string& method, const std::string& path, ScriptedReply reply);
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> Requests(const std::string& method, const std::string& path) const;
     RecordedRequest LastRequest() const;
@@ -51,6 +55,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, ScriptedReply> script_;
+    std::map<std::string, std::deque<ScriptedReply>> next_;
     std::vector<RecordedRequest> requests_;
     // Last, so that it stops before the script and records go.
     LoopbackServer server_;

@@ -1,7 +1,8 @@
 // The client's round trips beside the same requests sent with bare libcurl on
-// one reused handle, against the real driver and browser on a local page.
-// Both sides use the one browser session, so they differ only in the client.
-// Figures come from the longer run of scripts/benchmark.
+// one reused handle, against the real driver and browser on a local page, in
+// each dialect. Both sides of a dialect use its one browser session, so they
+// differ only in the client. Figures come from the longer run of
+// scripts/benchmark.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <picojson.h>
 
 #include "tests/support/test_peers.h"
+#include "tests/webdriver/program_capabilities.h"
 #include "tests/webdriver/test_site.h"
 #include "webdriver/client.h"
 #include "webdriver/detail/curl_handles.h"
@@ -105,9 +107,9 @@ private:
     std::string_view unsent_;
 };
 
-// The legacy element id in a reply, found as bare text.
-std::string ElementId(const std::string& reply) {
-    const std::string key = "\"ELEMENT\":\"";
+// The element id under the dialect's key in a reply, found as bare text.
+std::string ElementId(const std::string& reply, const std::string& element_key) {
+    const std::string key = "\"" + element_key + "\":\"";
     const std::size_t start = reply.find(key);
     if (start == std::string::npos) {
         throw std::runtime_error("no element in the reply");
@@ -116,25 +118,25 @@ std::string ElementId(const std::string& reply) {
     return reply.substr(start + key.size(), end - start - key.size());
 }
 
+using webdriver::Dialect;
+
+// One dialect's browser session, as the client and the baseline reach it.
+struct Side {
+    std::unique_ptr<webdriver::WebDriver> webdriver;
+    std::string session_path;  // "/session/ID"
+    std::string element_key;
+};
+
 struct Setting {
     std::unique_ptr<velmo::test::TestSite> site;
-    std::unique_ptr<webdriver::WebDriver> webdriver;
     std::unique_ptr<RawDriver> raw;
-    std::string session_path;  // "/session/ID"
+    Side wire_protocol;
+    Side standard;
+
+    Side& Of(Dialect dialect) { return dialect == Dialect::Standard ? standard : wire_protocol; }
 };
 
 Setting* setting = nullptr;
-
-webdriver::Capabilities ProgramCapabilities() {
-    picojson::value parsed;
-    picojson::parse(
-        parsed,
-        std::string(
-            R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
-    webdriver::Capabilities capabilities = webdriver::CapabilitiesFromJson(parsed);
-    webdriver::AddChromeDefaults(capabilities);
-    return capabilities;
-}
 
 // The client keeps its session id to itself: the raw side finds the session
 // among the driver's own list by the page it shows.
@@ -152,47 +154,60 @@ std::string FindSessionShowing(RawDriver& raw, const std::string& url) {
     throw std::runtime_error("the driver does not list the benchmark's session");
 }
 
+template <Dialect kDialect>
 void ClientFindAndText(benchmark::State& state) {
+    const webdriver::WebDriver& client = *setting->Of(kDialect).webdriver;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(setting->webdriver->FindElement(webdriver::ByCss(kSelector)).GetText());
+        benchmark::DoNotOptimize(client.FindElement(webdriver::ByCss(kSelector)).GetText());
     }
 }
 
-template <const std::string& (RawDriver::*kPost)(const std::string&, const std::string&)>
+template <Dialect kDialect, const std::string& (RawDriver::*kPost)(const std::string&, const std::string&)>
 void RawFindAndText(benchmark::State& state) {
     const std::string request = R"({"using":"css selector","value":")" + std::string(kSelector) + "\"}";
     RawDriver& raw = *setting->raw;
+    const Side& side = setting->Of(kDialect);
     for (auto _ : state) {
-        const std::string id = ElementId((raw.*kPost)(setting->session_path + "/element", request));
-        benchmark::DoNotOptimize(raw.Get(setting->session_path + "/element/" + id + "/text"));
+        const std::string id = ElementId((raw.*kPost)(side.session_path + "/element", request), side.element_key);
+        benchmark::DoNotOptimize(raw.Get(side.session_path + "/element/" + id + "/text"));
     }
 }
 
+template <Dialect kDialect>
 void ClientGetUrl(benchmark::State& state) {
+    const webdriver::WebDriver& client = *setting->Of(kDialect).webdriver;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(setting->webdriver->GetUrl());
+        benchmark::DoNotOptimize(client.GetUrl());
     }
 }
 
+template <Dialect kDialect>
 void RawGetUrl(benchmark::State& state) {
+    const std::string path = setting->Of(kDialect).session_path + "/url";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(setting->raw->Get(setting->session_path + "/url"));
+        benchmark::DoNotOptimize(setting->raw->Get(path));
     }
 }
 
-BENCHMARK(ClientFindAndText)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(RawFindAndText, &RawDriver::Post)
-    ->Name("RawFindAndText")
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(RawFindAndText, &RawDriver::PostStreamed)
+// Wall time, with the whole process's CPU time beside it.
+void Timed(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_TEMPLATE(ClientFindAndText, Dialect::WireProtocol)->Name("ClientFindAndText")->Apply(Timed);
+BENCHMARK_TEMPLATE2(RawFindAndText, Dialect::WireProtocol, &RawDriver::Post)->Name("RawFindAndText")->Apply(Timed);
+BENCHMARK_TEMPLATE2(RawFindAndText, Dialect::WireProtocol, &RawDriver::PostStreamed)
     ->Name("RawStreamedFindAndText")
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(ClientGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RawGetUrl)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+    ->Apply(Timed);
+BENCHMARK_TEMPLATE(ClientGetUrl, Dialect::WireProtocol)->Name("ClientGetUrl")->Apply(Timed);
+BENCHMARK_TEMPLATE(RawGetUrl, Dialect::WireProtocol)->Name("RawGetUrl")->Apply(Timed);
+BENCHMARK_TEMPLATE(ClientFindAndText, Dialect::Standard)->Name("StandardClientFindAndText")->Apply(Timed);
+BENCHMARK_TEMPLATE2(RawFindAndText, Dialect::Standard, &RawDriver::Post)->Name("StandardRawFindAndText")->Apply(Timed);
+BENCHMARK_TEMPLATE2(RawFindAndText, Dialect::Standard, &RawDriver::PostStreamed)
+    ->Name("StandardRawStreamedFindAndText")
+    ->Apply(Timed);
+BENCHMARK_TEMPLATE(ClientGetUrl, Dialect::Standard)->Name("StandardClientGetUrl")->Apply(Timed);
+BENCHMARK_TEMPLATE(RawGetUrl, Dialect::Standard)->Name("StandardRawGetUrl")->Apply(Timed);
 
 // Prints, after the usual table, the client-to-baseline ratios of the
 // medians (or of the single runs when not repeated).
@@ -221,7 +236,9 @@ public:
         };
         for (const Pair& pair :
              {Pair{"ClientFindAndText", "RawFindAndText"}, Pair{"ClientFindAndText", "RawStreamedFindAndText"},
-              Pair{"ClientGetUrl", "RawGetUrl"}}) {
+              Pair{"ClientGetUrl", "RawGetUrl"}, Pair{"StandardClientFindAndText", "StandardRawFindAndText"},
+              Pair{"StandardClientFindAndText", "StandardRawStreamedFindAndText"},
+              Pair{"StandardClientGetUrl", "StandardRawGetUrl"}}) {
             const auto client = figures_.find(pair.client);
             const auto raw = figures_.find(pair.raw);
             if (client == figures_.end() || raw == figures_.end()) {
@@ -251,12 +268,17 @@ int main(int argc, char** argv) {
         Setting prepared;
         const std::string address = velmo::test::PeerAddress("chromedriver");
         prepared.site = std::make_unique<velmo::test::TestSite>();
-        prepared.webdriver =
-            std::make_unique<webdriver::WebDriver>(ProgramCapabilities(), webdriver::Capabilities(), address);
-        const std::string page = prepared.site->Url("/?benchmark");
-        prepared.webdriver->Navigate(page);
         prepared.raw = std::make_unique<RawDriver>(address);
-        prepared.session_path = FindSessionShowing(*prepared.raw, page);
+        for (const Dialect dialect : {Dialect::WireProtocol, Dialect::Standard}) {
+            Side& side = prepared.Of(dialect);
+            side.webdriver = std::make_unique<webdriver::WebDriver>(velmo::test::ProgramCapabilities(),
+                                                                    webdriver::Capabilities(), address, dialect);
+            const std::string page =
+                prepared.site->Url(dialect == Dialect::Standard ? "/?benchmark=standard" : "/?benchmark=wire");
+            side.webdriver->Navigate(page);
+            side.session_path = FindSessionShowing(*prepared.raw, page);
+            side.element_key = dialect == Dialect::Standard ? "element-6066-11e4-a52e-4f735466cecf" : "ELEMENT";
+        }
         // The page stays in the browser; the site's idle connection threads
         // would only add their polling to the process CPU time measured.
         prepared.site.reset();

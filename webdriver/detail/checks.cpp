@@ -2,20 +2,40 @@
 
 namespace webdriver::detail {
 
-void FailCheck(std::string_view message, int line, const char* file) {
+namespace {
+
+std::string CheckText(std::string_view message, int line, const char* file) {
     std::string text(message);
     text += " at line ";
     text += std::to_string(line);
     text += ", file ";
     text += file;
+    return text;
+}
+
+[[noreturn]] void RaiseLike(const std::exception& caught, const std::string& text) {
+    if (const auto* refusal = dynamic_cast<const CommandFailedException*>(&caught)) {
+        throw CommandFailedException(text, refusal->status_code, refusal->driver_message);
+    }
     throw WebDriverException(text);
+}
+
+}  // namespace
+
+void FailCheck(std::string_view message, int line, const char* file) {
+    throw WebDriverException(CheckText(message, line, file));
+}
+
+void FailCommandCheck(std::string_view message, int line, const char* file, std::int32_t status_code,
+                      const std::string& driver_message) {
+    throw CommandFailedException(CheckText(message, line, file), status_code, driver_message);
 }
 
 void RethrowWithContext(const std::exception& caught, std::string_view layer) {
     std::string text = caught.what();
     text += " called from ";
     text += layer;
-    throw WebDriverException(text);
+    RaiseLike(caught, text);
 }
 
 void RethrowWithContext(const std::exception& caught, std::string_view layer, std::string_view details) {
@@ -25,7 +45,7 @@ void RethrowWithContext(const std::exception& caught, std::string_view layer, st
     text += " (";
     text += details;
     text += ")";
-    throw WebDriverException(text);
+    RaiseLike(caught, text);
 }
 
 }  // namespace webdriver::detail

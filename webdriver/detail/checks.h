@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -11,7 +12,12 @@ namespace webdriver::detail {
 // Raises the failed-check text: message + " at line N, file F".
 [[noreturn]] void FailCheck(std::string_view message, int line, const char* file);
 
-// Raises the caught text + " called from " + layer [+ " (" + details + ")"].
+// The same text, raised as the driver's refusal of a command.
+[[noreturn]] void FailCommandCheck(std::string_view message, int line, const char* file, std::int32_t status_code,
+                                   const std::string& driver_message);
+
+// Raises the caught text + " called from " + layer [+ " (" + details + ")"],
+// as a driver's refusal again when that is what was caught.
 [[noreturn]] void RethrowWithContext(const std::exception& caught, std::string_view layer);
 [[noreturn]] void RethrowWithContext(const std::exception& caught, std::string_view layer, std::string_view details);
 
