@@ -7,6 +7,7 @@
 #include "collect/job_progress.h"
 #include "service/service_endpoint.h"
 #include "webdriver/dialect.h"
+#include "webdriver/request_limits.h"
 
 namespace velmo {
 
@@ -31,6 +32,8 @@ struct JobSettings {
     // The dialect the session is asked for in first; the wire protocol's
     // gives way to the standard's when the driver refuses it.
     webdriver::Dialect driver_dialect = webdriver::Dialect::WireProtocol;
+    // Tests shorten them to see a stalled driver end the job.
+    webdriver::RequestLimits driver_limits;
     // Scheme and host, without a trailing slash.
     std::string game_site;
     ServiceEndpoint service;

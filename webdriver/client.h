@@ -5,6 +5,7 @@
 #include "webdriver/capabilities.h"
 #include "webdriver/detail/shared.h"
 #include "webdriver/dialect.h"
+#include "webdriver/request_limits.h"
 #include "webdriver/session.h"
 
 namespace webdriver {
@@ -17,7 +18,7 @@ class RootResource;
 // one libcurl handle reused for every request.
 class Client {
 public:
-    explicit Client(const std::string& address);
+    explicit Client(const std::string& address, const RequestLimits& limits = RequestLimits{});
     Client(const Client&) = default;
     Client& operator=(const Client&) = default;
     virtual ~Client() = default;
@@ -38,7 +39,7 @@ private:
 class WebDriver : public Client, public Session {
 public:
     WebDriver(const Capabilities& desired, const Capabilities& required, const std::string& address,
-              Dialect first = Dialect::WireProtocol);
+              Dialect first = Dialect::WireProtocol, const RequestLimits& limits = RequestLimits{});
 };
 
 }  // namespace webdriver

@@ -1,9 +1,11 @@
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/webdriver/failure_text.h"
 #include "tests/webdriver/fake_driver.h"
+#include "tests/webdriver/stalled_driver.h"
 #include "webdriver/detail/http_connection.h"
 #include "webdriver/exception.h"
 
@@ -20,7 +22,7 @@ protected:
     std::string Url(const std::string& path) const { return driver_.Address() + path; }
 
     FakeDriver driver_;
-    HttpConnection connection_;
+    HttpConnection connection_{RequestLimits{}};
 };
 
 TEST_F(HttpTransport, PostStreamsTheBodyWithJsonHeaders) {
@@ -85,7 +87,7 @@ TEST_F(HttpTransport, AnyStatusIsReturnedWithItsBody) {
 }
 
 TEST(HttpTransportFailure, DriverNotListeningIsCouldNotConnect) {
-    HttpConnection connection;
+    HttpConnection connection{RequestLimits{}};
     const std::string text =
         FailureText<WebDriverException>([&] { connection.Get(velmo::test::RefusingAddress() + "/status"); });
 
@@ -95,6 +97,16 @@ TEST(HttpTransportFailure, DriverNotListeningIsCouldNotConnect) {
     EXPECT_EQ(text.substr(0, start.size()), start);
     EXPECT_EQ(text.substr(text.size() - end.size()), end);
     EXPECT_NE(text.find("connect to"), std::string::npos) << "libcurl's own text is missing: " << text;
+}
+
+TEST(HttpTransportFailure, ADriverThatNeverAnswersFailsAtTheWholeRequestLimit) {
+    velmo::test::StalledDriver stalled;
+    HttpConnection connection{RequestLimits{std::chrono::milliseconds(1000), std::chrono::milliseconds(300)}};
+    const std::string text = FailureText<WebDriverException>([&] { connection.Get(stalled.Address() + "/status"); });
+
+    const std::string start = "Cannot perform HTTP request (result: 28, message: ";
+    EXPECT_EQ(text.substr(0, start.size()), start) << "libcurl's time-out, in its own words: " << text;
+    EXPECT_FALSE(stalled.Answered()) << "the request waited for the stalled driver";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using velmo::test::FailureText;
 using velmo::test::FakeDriver;
 using velmo::test::ScriptedReply;
 
-Shared<IHttpClient> NewTransport() { return Shared<IHttpClient>(MakeShared<HttpConnection>()); }
+Shared<IHttpClient> NewTransport() { return Shared<IHttpClient>(MakeShared<HttpConnection>(RequestLimits{})); }
 
 TEST(JoinUrl, PutsExactlyOneSlashBetweenTheParts) {
     struct Case {

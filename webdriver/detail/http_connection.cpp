@@ -5,14 +5,18 @@
 
 namespace webdriver::detail {
 
-HttpConnection::HttpConnection() { WEBDRIVER_CHECK(handle_.Get() != nullptr, "Cannot initialize CURL"); }
+HttpConnection::HttpConnection(const RequestLimits& limits) : limits_(limits) {
+    WEBDRIVER_CHECK(handle_.Get() != nullptr, "Cannot initialize CURL");
+}
 
-HttpResponse HttpConnection::Get(const std::string& url) { return HttpRequest(handle_.Get(), url).Execute(); }
+HttpResponse HttpConnection::Get(const std::string& url) { return HttpRequest(handle_.Get(), url, limits_).Execute(); }
 
-HttpResponse HttpConnection::Delete(const std::string& url) { return HttpDeleteRequest(handle_.Get(), url).Execute(); }
+HttpResponse HttpConnection::Delete(const std::string& url) {
+    return HttpDeleteRequest(handle_.Get(), url, limits_).Execute();
+}
 
 HttpResponse HttpConnection::Post(const std::string& url, const std::string& body) {
-    return HttpPostRequest(handle_.Get(), url, body).Execute();
+    return HttpPostRequest(handle_.Get(), url, limits_, body).Execute();
 }
 
 }  // namespace webdriver::detail

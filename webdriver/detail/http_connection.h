@@ -5,6 +5,7 @@
 #include "webdriver/detail/curl_handles.h"
 #include "webdriver/detail/http_client.h"
 #include "webdriver/detail/shared.h"
+#include "webdriver/request_limits.h"
 
 namespace webdriver::detail {
 
@@ -12,7 +13,7 @@ namespace webdriver::detail {
 // connection to the driver stays open between them.
 class HttpConnection : public IHttpClient, public SharedObjectBase {
 public:
-    HttpConnection();
+    explicit HttpConnection(const RequestLimits& limits);
 
     HttpResponse Get(const std::string& url) override;
     HttpResponse Delete(const std::string& url) override;
@@ -20,6 +21,7 @@ public:
 
 private:
     CurlEasyHandle handle_;
+    RequestLimits limits_;
 };
 
 }  // namespace webdriver::detail

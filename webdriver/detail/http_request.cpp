@@ -24,7 +24,8 @@ std::string OptionFailure(CURLoption option, CURLcode result) {
 
 }  // namespace
 
-HttpRequest::HttpRequest(CURL* handle, std::string url) : handle_(handle), url_(std::move(url)) {}
+HttpRequest::HttpRequest(CURL* handle, std::string url, const RequestLimits& limits)
+    : handle_(handle), url_(std::move(url)), limits_(limits) {}
 
 template <class Value>
 void HttpRequest::SetOption(CURLoption option, Value value) {
@@ -35,6 +36,8 @@ void HttpRequest::SetOption(CURLoption option, Value value) {
 HttpResponse HttpRequest::Execute() {
     curl_easy_reset(handle_);
     SetOption(CURLOPT_URL, url_.c_str());
+    SetOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+    SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.whole.count()));
     HttpResponse response;
     SetOption(CURLOPT_WRITEFUNCTION, &CollectBody);
     SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&response.body));
@@ -59,8 +62,8 @@ void HttpRequest::AddHeader(const std::string& name, const std::string& value) {
     WEBDRIVER_CHECK(headers_.Append((name + ": " + value).c_str()), "Cannot add HTTP header");
 }
 
-HttpPostRequest::HttpPostRequest(CURL* handle, std::string url, const std::string& body)
-    : HttpRequest(handle, std::move(url)), body_(body), position_(body.data()), remaining_(body.size()) {}
+HttpPostRequest::HttpPostRequest(CURL* handle, std::string url, const RequestLimits& limits, const std::string& body)
+    : HttpRequest(handle, std::move(url), limits), body_(body), position_(body.data()), remaining_(body.size()) {}
 
 void HttpPostRequest::SetMethodOptions() {
     SetOption(CURLOPT_POST, 1L);

@@ -7,6 +7,7 @@
 
 #include "webdriver/detail/curl_handles.h"
 #include "webdriver/detail/http_client.h"
+#include "webdriver/request_limits.h"
 
 namespace webdriver::detail {
 
@@ -15,7 +16,7 @@ namespace webdriver::detail {
 // A plain HttpRequest is a GET.
 class HttpRequest {
 public:
-    HttpRequest(CURL* handle, std::string url);
+    HttpRequest(CURL* handle, std::string url, const RequestLimits& limits);
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
     virtual ~HttpRequest() = default;
@@ -32,6 +33,7 @@ protected:
 private:
     CURL* handle_;
     std::string url_;
+    RequestLimits limits_;
     CurlHeaderList headers_;
 };
 
@@ -39,7 +41,7 @@ private:
 // the body alive for the call.
 class HttpPostRequest : public HttpRequest {
 public:
-    HttpPostRequest(CURL* handle, std::string url, const std::string& body);
+    HttpPostRequest(CURL* handle, std::string url, const RequestLimits& limits, const std::string& body);
 
 protected:
     void SetMethodOptions() override;

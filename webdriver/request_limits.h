@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+
+namespace webdriver {
+
+// How long one request to the driver may take. A driver that accepts and
+// never answers would otherwise hold the job for ever; both limits are far
+// above anything the driver legitimately takes (its implicit wait is 10 s, a
+// page load on a slow line a few tens of seconds).
+struct RequestLimits {
+    std::chrono::milliseconds connect{10000};
+    std::chrono::milliseconds whole{120000};
+};
+
+}  // namespace webdriver
