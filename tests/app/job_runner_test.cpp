@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/job_runner.h"
 #include "app/message_box.h"
@@ -68,6 +72,12 @@ private:
     bool withdrawn_ = false;
 };
 
+// The message box wraps a long text at its spaces: its words stay.
+std::vector<std::wstring> Words(const std::wstring& text) {
+    std::wistringstream in(text);
+    return {std::istream_iterator<std::wstring, wchar_t>(in), std::istream_iterator<std::wstring, wchar_t>()};
+}
+
 class JobRunnerTest : public MainWindowTest {
 protected:
     // Runs the command while a helper thread watches the wait window and the
@@ -92,7 +102,12 @@ protected:
             seen.message = TextOf(message);
             if (screenshot) {
                 Sleep(100);
-                SavePng(CaptureScreen(WindowRect(window_)), std::string("screenshots/") + screenshot + "_result.png");
+                // A long message is wider than the main window it covers.
+                RECT both{};
+                const RECT main = WindowRect(window_);
+                const RECT shown = WindowRect(message);
+                UnionRect(&both, &main, &shown);
+                SavePng(CaptureScreen(both), std::string("screenshots/") + screenshot + "_result.png");
             }
             ClickAt(ScreenPoint(GetDlgItem(message, kOkId), 45, 16));
             if (!WaitUntil([&] { return !IsWindow(message); })) {
@@ -333,11 +348,12 @@ TEST_F(JobRunnerTest, ADriverMadeForAnotherChromeShowsWhichDriverToGet) {
     SetField(kUserNameId, L"player.one");
     SetField(kPasswordId, L"pa55word");
     const JobSeen seen = RunCommand(kUpdateGadgetsId, false, "driver_mismatch");
-    EXPECT_TRUE(seen.message ==
-                L"ERROR: driver.exe is made for Chrome 150, but Chrome 156 is installed.\n \nDownload the driver for "
-                L"Chrome 156 from " +
-                    win::WidenAscii(build::kDriverDownloadUrl) +
-                    L" and save it as driver.exe beside VelmoAnalyzer.exe.");
+    EXPECT_EQ(
+        Words(seen.message),
+        Words(L"ERROR: driver.exe is made for Chrome 150, but Chrome 156 is installed.\n \nDownload the driver "
+              L"for Chrome 156 from " +
+              win::WidenAscii(build::kDriverDownloadUrl) + L" and save it as driver.exe beside VelmoAnalyzer.exe."));
+    EXPECT_NE(seen.message.find(L"installed.\n \nDownload"), std::wstring::npos) << "a paragraph break";
     EXPECT_TRUE(IsWindowEnabled(window_));
 }
 
