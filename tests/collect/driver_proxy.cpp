@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include <httplib.h>
 #include <picojson.h>
 
 namespace velmo::test {
@@ -17,54 +16,40 @@ bool IsStandardSessionRequest(const std::string& body) {
 }  // namespace
 
 DriverProxy::DriverProxy(std::string driver_address, SessionRequests passed)
-    : driver_address_(std::move(driver_address)), passed_(passed), server_(std::make_unique<httplib::Server>()) {
-    const auto forward = [this](const httplib::Request& request, httplib::Response& response) {
-        if (passed_ == SessionRequests::StandardOnly && request.method == "POST" && request.path == "/session" &&
-            !IsStandardSessionRequest(request.body)) {
-            Note({"POST /session refused", std::chrono::steady_clock::duration::zero()});
-            response.status = 400;
-            response.set_content(
-                R"({"value":{"error":"invalid argument","message":"invalid argument: 'capabilities' must be a )"
-                R"(JSON object","stacktrace":""}})",
-                "application/json; charset=utf-8");
-            return;
-        }
-        httplib::Client driver("http://" + driver_address_);
-        driver.set_read_timeout(120, 0);
-        driver.set_tcp_nodelay(true);
-        const auto start = std::chrono::steady_clock::now();
-        httplib::Result reply = request.method == "GET" ? driver.Get(request.path)
-                                : request.method == "DELETE"
-                                    ? driver.Delete(request.path)
-                                    : driver.Post(request.path, request.body, "application/json;charset=UTF-8");
-        Note({request.method + " " + request.path, std::chrono::steady_clock::now() - start});
-        if (!reply) {
-            response.status = 502;
-            return;
-        }
-        response.status = reply->status;
-        response.set_content(reply->body, reply->get_header_value("Content-Type"));
-    };
-    // Without it, small replies written in pieces wait for the peer's
-    // delayed acknowledgement, and the proxy would slow the job down.
-    server_->set_tcp_nodelay(true);
-    server_->Get(".*", forward);
-    server_->Post(".*", forward);
-    server_->Delete(".*", forward);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A stop before the server runs would be lost and the join would hang.
-    while (!server_->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    : driver_address_(std::move(driver_address)),
+      passed_(passed),
+      // Without no-delay, small replies written in pieces wait for the peer's
+      // delayed acknowledgement, and the proxy would slow the job down.
+      server_([this](const httplib::Request& request, httplib::Response& response) { Forward(request, response); },
+              {.keep_alive = true, .tcp_nodelay = true}) {}
+
+void DriverProxy::Forward(const httplib::Request& request, httplib::Response& response) {
+    if (passed_ == SessionRequests::StandardOnly && request.method == "POST" && request.path == "/session" &&
+        !IsStandardSessionRequest(request.body)) {
+        Note({"POST /session refused", std::chrono::steady_clock::duration::zero()});
+        response.status = 400;
+        response.set_content(
+            R"({"value":{"error":"invalid argument","message":"invalid argument: 'capabilities' must be a )"
+            R"(JSON object","stacktrace":""}})",
+            "application/json; charset=utf-8");
+        return;
     }
+    httplib::Client driver("http://" + driver_address_);
+    driver.set_read_timeout(120, 0);
+    driver.set_tcp_nodelay(true);
+    const auto start = std::chrono::steady_clock::now();
+    httplib::Result reply = request.method == "GET" ? driver.Get(request.path)
+                            : request.method == "DELETE"
+                                ? driver.Delete(request.path)
+                                : driver.Post(request.path, request.body, "application/json;charset=UTF-8");
+    Note({request.method + " " + request.path, std::chrono::steady_clock::now() - start});
+    if (!reply) {
+        response.status = 502;
+        return;
+    }
+    response.status = reply->status;
+    response.set_content(reply->body, reply->get_header_value("Content-Type"));
 }
-
-DriverProxy::~DriverProxy() {
-    server_->stop();
-    thread_.join();
-}
-
-std::string DriverProxy::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void DriverProxy::Note(DriverCommand command) {
     std::lock_guard<std::mutex> lock(mutex_);

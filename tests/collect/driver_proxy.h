@@ -1,15 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+#include "tests/support/loopback_server.h"
 
 namespace velmo::test {
 
@@ -36,12 +32,11 @@ enum class SessionRequests {
 class DriverProxy {
 public:
     explicit DriverProxy(std::string driver_address, SessionRequests passed = SessionRequests::Any);
-    ~DriverProxy();
     DriverProxy(const DriverProxy&) = delete;
     DriverProxy& operator=(const DriverProxy&) = delete;
 
     // "127.0.0.1:PORT", to give the job as its driver address.
-    std::string Address() const;
+    const std::string& Address() const { return server_.Address(); }
 
     std::vector<std::string> Commands() const;
     std::vector<DriverCommand> TimedCommands() const;
@@ -49,15 +44,15 @@ public:
     int SessionsDeleted() const;
 
 private:
+    void Forward(const httplib::Request& request, httplib::Response& response);
     void Note(DriverCommand command);
 
     std::string driver_address_;
     SessionRequests passed_;
-    std::unique_ptr<httplib::Server> server_;
-    int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<DriverCommand> commands_;
-    std::thread thread_;
+    // Last, so that it stops before the commands go.
+    LoopbackServer server_;
 };
 
 }  // namespace velmo::test

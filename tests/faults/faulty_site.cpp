@@ -1,6 +1,6 @@
 #include "tests/faults/faulty_site.h"
 
-#include <httplib.h>
+#include <thread>
 
 namespace velmo::test {
 namespace {
@@ -21,58 +21,40 @@ std::string PageOf(const std::string& path) {
 }  // namespace
 
 FaultySite::FaultySite(std::string replica_address)
-    : replica_address_(std::move(replica_address)), server_(std::make_unique<httplib::Server>()) {
-    const auto relay = [this](const httplib::Request& request, httplib::Response& response) {
-        const bool is_page = !request.path.starts_with("/static/");
-        if (is_page) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_.load()));
-        }
-        {
-            std::lock_guard lock(mutex_);
-            if (is_page && !blank_page_.empty() && PageOf(request.path) == blank_page_) {
-                response.set_content(kEmptyDocument, "text/html; charset=utf-8");
-                return;
-            }
-        }
-        httplib::Client replica("http://" + replica_address_);
-        const httplib::Result reply = request.method == "POST" ? replica.Post(request.path, request.body,
-                                                                              request.get_header_value("Content-Type"))
-                                                               : replica.Get(request.path);
-        if (!reply) {
-            response.status = 502;
-            return;
-        }
-        response.status = reply->status;
-        for (const char* header : {"Location", "Cache-Control"}) {
-            if (reply->has_header(header)) {
-                response.set_header(header, reply->get_header_value(header));
-            }
-        }
-        response.set_content(reply->body, reply->get_header_value("Content-Type"));
-    };
-    server_->Get(".*", relay);
-    server_->Post(".*", relay);
-    server_->set_keep_alive_max_count(1);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // A stop before the server runs would be lost and the join would hang.
-    while (!server_->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-FaultySite::~FaultySite() { Stop(); }
+    : replica_address_(std::move(replica_address)),
+      server_([this](const httplib::Request& request, httplib::Response& response) { Relay(request, response); }) {}
 
 std::string FaultySite::GameSite(std::string_view scenario) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + std::string(scenario);
+    return "http://" + server_.Address() + "/" + std::string(scenario);
 }
 
-void FaultySite::Stop() {
-    if (stopped_.exchange(true)) {
+void FaultySite::Relay(const httplib::Request& request, httplib::Response& response) {
+    const bool is_page = !request.path.starts_with("/static/");
+    if (is_page) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_.load()));
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (is_page && !blank_page_.empty() && PageOf(request.path) == blank_page_) {
+            response.set_content(kEmptyDocument, "text/html; charset=utf-8");
+            return;
+        }
+    }
+    httplib::Client replica("http://" + replica_address_);
+    const httplib::Result reply =
+        request.method == "POST" ? replica.Post(request.path, request.body, request.get_header_value("Content-Type"))
+                                 : replica.Get(request.path);
+    if (!reply) {
+        response.status = 502;
         return;
     }
-    server_->stop();
-    thread_.join();
+    response.status = reply->status;
+    for (const char* header : {"Location", "Cache-Control"}) {
+        if (reply->has_header(header)) {
+            response.set_header(header, reply->get_header_value(header));
+        }
+    }
+    response.set_content(reply->body, reply->get_header_value("Content-Type"));
 }
 
 void FaultySite::SetDelay(std::chrono::milliseconds delay) { delay_ms_ = delay.count(); }

@@ -2,15 +2,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "tests/support/loopback_server.h"
 
 namespace velmo::test {
 
@@ -22,14 +18,13 @@ namespace velmo::test {
 class FaultySite {
 public:
     explicit FaultySite(std::string replica_address);
-    ~FaultySite();
     FaultySite(const FaultySite&) = delete;
     FaultySite& operator=(const FaultySite&) = delete;
 
     // "http://127.0.0.1:PORT/<scenario>", the game site address of a job.
     std::string GameSite(std::string_view scenario) const;
 
-    void Stop();
+    void Stop() { server_.Stop(); }
     // Before every page (not its style sheet or script) is answered.
     void SetDelay(std::chrono::milliseconds delay);
     // The page ("signin", "home", "practice", ...: the path's part after the
@@ -37,14 +32,14 @@ public:
     void BlankPage(std::string page);
 
 private:
+    void Relay(const httplib::Request& request, httplib::Response& response);
+
     std::string replica_address_;
-    std::unique_ptr<httplib::Server> server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stopped_{false};
     std::atomic<std::chrono::milliseconds::rep> delay_ms_{0};
     mutable std::mutex mutex_;
     std::string blank_page_;
+    // Last, so that it stops before the rest goes.
+    LoopbackServer server_;
 };
 
 }  // namespace velmo::test

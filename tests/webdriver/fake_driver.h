@@ -8,7 +8,7 @@
 
 #include <httplib.h>
 
-#include "tests/webdriver/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace velmo::test {
 

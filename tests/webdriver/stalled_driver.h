@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/webdriver/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace velmo::test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/webdriver/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace velmo::test {
 

@@ -1,14 +1,15 @@
-#include "tests/webdriver/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 #include <chrono>
 #include <stdexcept>
 
 namespace velmo::test {
 
-LoopbackServer::LoopbackServer(httplib::Server::Handler handler) {
-    // One request per connection: an idle kept-alive connection would hold
-    // Stop() for the whole keep-alive time.
-    server_.set_keep_alive_max_count(1);
+LoopbackServer::LoopbackServer(httplib::Server::Handler handler, LoopbackConnections connections) {
+    if (!connections.keep_alive) {
+        server_.set_keep_alive_max_count(1);
+    }
+    server_.set_tcp_nodelay(connections.tcp_nodelay);
     server_.Get(".*", handler);
     server_.Post(".*", handler);
     server_.Delete(".*", handler);
@@ -18,6 +19,7 @@ LoopbackServer::LoopbackServer(httplib::Server::Handler handler) {
     }
     address_ = "127.0.0.1:" + std::to_string(port);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the server runs would be lost and the join would hang.
     while (!server_.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -7,11 +7,20 @@
 
 namespace velmo::test {
 
+// How the server treats its connections.
+struct LoopbackConnections {
+    // Off, each connection carries one request: an idle kept-alive
+    // connection would hold Stop() for the whole keep-alive time, and a stop
+    // takes effect at the client's next request.
+    bool keep_alive = false;
+    bool tcp_nodelay = false;
+};
+
 // An HTTP server on an ephemeral 127.0.0.1 port that passes every GET, POST
 // and DELETE to one handler, on its own threads, until it is stopped.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(httplib::Server::Handler handler);
+    explicit LoopbackServer(httplib::Server::Handler handler, LoopbackConnections connections = {});
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
     ~LoopbackServer();
