@@ -3,6 +3,7 @@
 #include <string>
 
 #include "build_settings.h"
+#include "collect/browser_capabilities.h"
 #include "collect/installed_chrome.h"
 #include "collect/step_frame.h"
 #include "webdriver/client.h"
@@ -11,9 +12,6 @@
 
 namespace velmo {
 namespace {
-
-constexpr std::string_view kCapabilitiesText =
-    R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})";
 
 const webdriver::By kNavigationButton = webdriver::ByCss(
     "[class='ion-react-nav-detail-btn hoverMenu item md item-lines-none item-fill-none in-list ion-activatable "
@@ -24,19 +22,6 @@ const webdriver::By kEmailInput =
     webdriver::ByCss("input[class='native-input sc-ion-input-md'][type='email'][name='email']");
 const webdriver::By kPasswordInput =
     webdriver::ByCss("input[class='native-input sc-ion-input-md'][type='password'][name='password']");
-
-webdriver::Capabilities HeadlessChrome() {
-    webdriver::Capabilities capabilities;
-    picojson::value parsed;
-    if (picojson::parse(parsed, std::string(kCapabilitiesText)).empty()) {
-        try {
-            capabilities = webdriver::CapabilitiesFromJson(parsed);
-        } catch (...) {
-        }
-    }
-    webdriver::AddChromeDefaults(capabilities);
-    return capabilities;
-}
 
 // The connection message, unless the driver refused the session for a
 // Chrome of another version and the installed Chrome's version is known, from

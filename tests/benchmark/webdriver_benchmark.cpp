@@ -18,8 +18,8 @@
 #include <curl/curl.h>
 #include <picojson.h>
 
+#include "collect/browser_capabilities.h"
 #include "tests/support/test_peers.h"
-#include "tests/webdriver/program_capabilities.h"
 #include "tests/webdriver/test_site.h"
 #include "webdriver/client.h"
 #include "webdriver/detail/curl_handles.h"
@@ -271,8 +271,8 @@ int main(int argc, char** argv) {
         prepared.raw = std::make_unique<RawDriver>(address);
         for (const Dialect dialect : {Dialect::WireProtocol, Dialect::Standard}) {
             Side& side = prepared.Of(dialect);
-            side.webdriver = std::make_unique<webdriver::WebDriver>(velmo::test::ProgramCapabilities(),
-                                                                    webdriver::Capabilities(), address, dialect);
+            side.webdriver = std::make_unique<webdriver::WebDriver>(velmo::HeadlessChrome(), webdriver::Capabilities(),
+                                                                    address, dialect);
             const std::string page =
                 prepared.site->Url(dialect == Dialect::Standard ? "/?benchmark=standard" : "/?benchmark=wire");
             side.webdriver->Navigate(page);

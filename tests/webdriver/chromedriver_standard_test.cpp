@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "collect/browser_capabilities.h"
 #include "tests/support/test_peers.h"
-#include "tests/webdriver/program_capabilities.h"
 #include "tests/webdriver/test_site.h"
 #include "webdriver/client.h"
 #include "webdriver/exception.h"
@@ -19,8 +19,8 @@ class ChromeDriverInTheStandardsDialect : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         site_ = new TestSite();
-        webdriver_ = new WebDriver(velmo::test::ProgramCapabilities(), Capabilities(),
-                                   velmo::test::PeerAddress("chromedriver"), Dialect::Standard);
+        webdriver_ = new WebDriver(velmo::HeadlessChrome(), Capabilities(), velmo::test::PeerAddress("chromedriver"),
+                                   Dialect::Standard);
         webdriver_->SetImplicitTimeoutMs(10000);
     }
 

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <picojson.h>
 
+#include "collect/browser_capabilities.h"
 #include "tests/support/test_peers.h"
 #include "tests/webdriver/test_site.h"
 #include "webdriver/client.h"
@@ -16,20 +17,6 @@ namespace webdriver {
 namespace {
 
 using velmo::test::TestSite;
-
-// The capabilities text of the collection jobs, as they turn it into a
-// session request.
-Capabilities ProgramCapabilities() {
-    picojson::value parsed;
-    const std::string error = picojson::parse(
-        parsed,
-        std::string(
-            R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})"));
-    EXPECT_EQ(error, "");
-    Capabilities capabilities = CapabilitiesFromJson(parsed);
-    AddChromeDefaults(capabilities);
-    return capabilities;
-}
 
 std::vector<std::string> Texts(const std::vector<Element>& elements) {
     std::vector<std::string> texts;
@@ -44,7 +31,7 @@ class ChromeDriver : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         site_ = new TestSite();
-        webdriver_ = new WebDriver(ProgramCapabilities(), Capabilities(), velmo::test::PeerAddress("chromedriver"));
+        webdriver_ = new WebDriver(velmo::HeadlessChrome(), Capabilities(), velmo::test::PeerAddress("chromedriver"));
         webdriver_->SetImplicitTimeoutMs(10000);
     }
 
@@ -167,7 +154,7 @@ TEST(ChromeDriverSession, EndsOnTheDriverOnceTheWebDriverAndItsElementsAreGone) 
     httplib::Client driver("http://" + address);
     const std::set<std::string> before = DriverSessions(driver);
 
-    auto webdriver = std::make_unique<WebDriver>(ProgramCapabilities(), Capabilities(), address);
+    auto webdriver = std::make_unique<WebDriver>(velmo::HeadlessChrome(), Capabilities(), address);
     const std::string mark = site.Url("/?session=mine");
     webdriver->Navigate(mark);
     auto heading = std::make_unique<Element>(webdriver->FindElement(ByTag("h1")));

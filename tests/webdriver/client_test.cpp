@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "collect/browser_capabilities.h"
 #include "tests/webdriver/failure_text.h"
 #include "tests/webdriver/fake_driver.h"
 #include "webdriver/capabilities.h"
@@ -18,17 +19,6 @@ namespace {
 
 using velmo::test::FailureText;
 using velmo::test::FakeDriver;
-
-constexpr char kProgramCapabilities[] =
-    R"({"goog:chromeOptions":{"args":["--headless=new", "--disable-gpu", "--window-size=1920,1080"]}})";
-
-Capabilities ProgramCapabilities() {
-    picojson::value parsed;
-    picojson::parse(parsed, std::string(kProgramCapabilities));
-    Capabilities capabilities = CapabilitiesFromJson(parsed);
-    AddChromeDefaults(capabilities);
-    return capabilities;
-}
 
 TEST(Capabilities, OnlyAnObjectConverts) {
     for (const char* json : {"[]", "3", "null", "\"text\""}) {
@@ -60,7 +50,7 @@ protected:
     }
 
     std::unique_ptr<WebDriver> Open() {
-        return std::make_unique<WebDriver>(ProgramCapabilities(), Capabilities(), driver_.Address());
+        return std::make_unique<WebDriver>(velmo::HeadlessChrome(), Capabilities(), driver_.Address());
     }
 
     FakeDriver driver_;

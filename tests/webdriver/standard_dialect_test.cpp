@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "collect/browser_capabilities.h"
 #include "tests/webdriver/failure_text.h"
 #include "tests/webdriver/fake_driver.h"
-#include "tests/webdriver/program_capabilities.h"
 #include "webdriver/capabilities.h"
 #include "webdriver/client.h"
 #include "webdriver/element.h"
@@ -17,9 +17,9 @@
 namespace webdriver {
 namespace {
 
+using velmo::HeadlessChrome;
 using velmo::test::FailureText;
 using velmo::test::FakeDriver;
-using velmo::test::ProgramCapabilities;
 using velmo::test::RecordedRequest;
 using velmo::test::ScriptedReply;
 
@@ -77,7 +77,7 @@ TEST_P(SessionNegotiation, AsksAgainInTheStandardFormOnlyAfterARefusalInTheStand
     for (const ScriptedReply& reply : negotiation.replies) {
         driver_.ScriptNext("POST", "/session", reply);
     }
-    const WebDriver webdriver(ProgramCapabilities(), Capabilities(), driver_.Address());
+    const WebDriver webdriver(HeadlessChrome(), Capabilities(), driver_.Address());
     EXPECT_EQ(SessionBodies(driver_), negotiation.bodies);
     EXPECT_EQ(ImplicitWaitPath(webdriver, driver_), negotiation.implicit_wait_path);
 }
@@ -117,7 +117,7 @@ TEST_P(FinalSessionRefusal, FailsWithTheWireProtocolsTextAfterOneRequest) {
     const FinalRefusal& refusal = GetParam();
     driver_.Script("POST", "/session", refusal.reply);
     const std::string text =
-        FailureText<WebDriverException>([&] { WebDriver(ProgramCapabilities(), Capabilities(), driver_.Address()); });
+        FailureText<WebDriverException>([&] { WebDriver(HeadlessChrome(), Capabilities(), driver_.Address()); });
     EXPECT_EQ(text.substr(0, text.find(" at line ")), refusal.failure);
     EXPECT_EQ(SessionBodies(driver_), std::vector<std::string>{kWireBody});
 }
@@ -149,20 +149,20 @@ TEST(StandardSessionRefusal, TheSecondRequestsFailureHasEveryLayerOfTheStandardR
     FakeDriver driver;
     const std::string refused = StandardError("session not created", "session not created: no chrome");
     driver.Script("POST", "/session", {500, refused});
-    EXPECT_EQ(
-        FailureText<WebDriverException>([&] { WebDriver(ProgramCapabilities(), Capabilities(), driver.Address()); }),
-        "Server failed to execute command (message: session not created: no chrome, status: A new session could "
-        "not be created., status_code: 33) at line N, file webdriver/detail/resource.cpp called from "
-        "webdriver::detail::Resource::ProcessResponse (HTTP code: 500, body: " +
-            refused + ") called from webdriver::detail::Resource::Upload (request: POST, command: session, resource: " +
-            driver.Address() + ", data: " + kStandardBody + ") called from webdriver::Client::CreateSession");
+    EXPECT_EQ(FailureText<WebDriverException>([&] { WebDriver(HeadlessChrome(), Capabilities(), driver.Address()); }),
+              "Server failed to execute command (message: session not created: no chrome, status: A new session could "
+              "not be created., status_code: 33) at line N, file webdriver/detail/resource.cpp called from "
+              "webdriver::detail::Resource::ProcessResponse (HTTP code: 500, body: " +
+                  refused +
+                  ") called from webdriver::detail::Resource::Upload (request: POST, command: session, resource: " +
+                  driver.Address() + ", data: " + kStandardBody + ") called from webdriver::Client::CreateSession");
     EXPECT_EQ(SessionBodies(driver), (std::vector<std::string>{kWireBody, kStandardBody}));
 }
 
 TEST(StandardSessionOnRequest, TheFirstRequestIsTheStandardsWithOnlyTheCapabilitiesItKnows) {
     FakeDriver driver;
     driver.Script("POST", "/session", kStandardSession);
-    Capabilities desired = ProgramCapabilities();
+    Capabilities desired = HeadlessChrome();
     desired["acceptInsecureCerts"] = picojson::value(false);
     desired["loggingPrefs"] = picojson::value(picojson::object());
     Capabilities required;
@@ -201,7 +201,7 @@ protected:
         driver_.Script("POST", "/session/s1/element", {200, Value(Ref("e1"))});
         driver_.Script("POST", "/session/s1/element/e1/element", {200, Value(Ref("e2"))});
         webdriver_ =
-            std::make_unique<WebDriver>(ProgramCapabilities(), Capabilities(), driver_.Address(), Dialect::Standard);
+            std::make_unique<WebDriver>(HeadlessChrome(), Capabilities(), driver_.Address(), Dialect::Standard);
     }
 
     Element FirstElement() const { return webdriver_->FindElement(ByCss("#e1")); }
