@@ -16,6 +16,7 @@
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/shown_message.h"
 #include "tests/webdriver/fake_driver.h"
 #include "tests/webdriver/mismatch_replies.h"
 #include "win/wide_text.h"
@@ -308,15 +309,8 @@ TEST_F(JobRunnerTest, ACloseRequestPostedWhileAJobOrAMessageIsOpenIsIgnored) {
 TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
     Open();
     for (const JobKind kind : {kPreRaceJob, kPostRaceJob, static_cast<JobKind>(7)}) {
-        std::wstring shown;
-        std::thread helper([&] {
-            if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(700))) {
-                shown = TextOf(message);
-                PostMessageW(message, WM_CLOSE, 0, 0);
-            }
-        });
-        RunJob(window_, kind, JobInput{}, services_.jobs);
-        helper.join();
+        const std::wstring shown =
+            MessageShownBy([&] { RunJob(window_, kind, JobInput{}, services_.jobs); }, milliseconds(700));
         EXPECT_TRUE(shown.empty()) << kind;
     }
     EXPECT_EQ(jobs_run_, 0);
@@ -325,15 +319,7 @@ TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
 TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
     Open();
     for (const JobKind kind : {kSignUpJob, kGadgetUpdateJob}) {
-        std::wstring shown;
-        std::thread helper([&] {
-            if (HWND message = WaitForWindow(kMessageBoxClass)) {
-                shown = TextOf(message);
-                PostMessageW(message, WM_CLOSE, 0, 0);
-            }
-        });
-        RunJob(window_, kind, JobInput{}, ProductJobFunctions());
-        helper.join();
+        const std::wstring shown = MessageShownBy([&] { RunJob(window_, kind, JobInput{}, ProductJobFunctions()); });
         EXPECT_TRUE(shown == L"An error occurred.") << kind;
     }
 }

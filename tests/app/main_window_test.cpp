@@ -15,6 +15,7 @@
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/shown_message.h"
 #include "win/message_loop.h"
 
 namespace velmo::test {
@@ -183,17 +184,8 @@ TEST_F(MainWindowTest, UnknownCommandsAndFieldNoticesDoNothing) {
 TEST_F(MainWindowTest, PreRaceAndPostRaceOnlySayTheyAreNotAvailable) {
     Open();
     for (const int id : {kPreRaceId, kPostRaceId}) {
-        std::wstring shown;
-        std::thread helper([&] {
-            HWND message = WaitForWindow(kMessageBoxClass);
-            if (!message) {
-                return;
-            }
-            shown = TextOf(message);
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
-        });
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
-        helper.join();
+        const std::wstring shown = MessageShownBy(
+            [&] { SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id))); });
         EXPECT_TRUE(shown == L"This feature is not available in the current version.") << id;
     }
     EXPECT_EQ(jobs_run_, 0);
@@ -229,19 +221,10 @@ TEST_F(MainWindowTest, ACredentialTooLongToSendWholeIsRefusedAloudAndOneAtTheLim
         job_password_.clear();
         SetField(kUserNameId, c.user_name);
         SetField(kPasswordId, c.password);
-        std::wstring shown;
-        std::thread helper([&] {
-            HWND message = WaitForWindow(kMessageBoxClass);
-            if (!message) {
-                return;
-            }
-            shown = TextOf(message);
-            // The box breaks its text into lines at spaces.
-            std::replace(shown.begin(), shown.end(), L'\n', L' ');
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
-        });
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(c.job, 0), reinterpret_cast<LPARAM>(Control(c.job)));
-        helper.join();
+        std::wstring shown = MessageShownBy(
+            [&] { SendMessageW(window_, WM_COMMAND, MAKEWPARAM(c.job, 0), reinterpret_cast<LPARAM>(Control(c.job))); });
+        // The box breaks its text into lines at spaces.
+        std::replace(shown.begin(), shown.end(), L'\n', L' ');
         if (c.sent_password.empty()) {
             EXPECT_EQ(jobs_run_, 0);
             EXPECT_NE(shown.find(L"too long"), std::wstring::npos);
