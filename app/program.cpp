@@ -104,7 +104,7 @@ driver::ChosenDriver ChooseDriver(HWND main_window, const driver::DriverFinder& 
 
 }  // namespace
 
-int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
+int RunProgram(HINSTANCE instance, const MainWindowServices& services, const driver::DriverSources& drivers) {
     if (RaiseRunningCopy()) {
         return 0;
     }
@@ -128,7 +128,7 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
         return 0;
     }
     win::ScopedHandle job = win::KillOnCloseJob();
-    const driver::DriverFinder finder(driver::ProgramDriverSources(), job.Get());
+    const driver::DriverFinder finder(drivers, job.Get());
     const driver::ChosenDriver chosen = ChooseDriver(main_window, finder, ChromeMajor(chrome_version));
     const std::optional<DriverProcess> driver = DriverProcess::Start(std::move(job), chosen.file);
     if (!driver) {
@@ -140,9 +140,10 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
     return 0;
 }
 
-int ProgramMain(HINSTANCE instance, JobFunctions jobs) noexcept {
+int ProgramMain(HINSTANCE instance, JobFunctions jobs, const driver::DriverSources& drivers) noexcept {
     try {
-        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = win::OpenInBrowser});
+        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = win::OpenInBrowser},
+                          drivers);
     } catch (...) {
         return 0;
     }

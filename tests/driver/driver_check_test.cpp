@@ -43,12 +43,8 @@ struct CheckCase {
 
 TEST_F(DriverCheckTest, OnlyADriverSignedByThePublisherThroughATrustedRootForThisChromePasses) {
     const CheckCase cases[] = {
-        {"signed-156", 156, true},
-        {"signed-156", 155, false},
-        {"signed-155", 156, false},
-        {"unsigned-156", 156, false},
-        {"untrusted-156", 156, false},
-        {"stranger-156", 156, false},
+        {"signed-156", 156, true},    {"signed-156", 155, false},    {"signed-155", 156, false},
+        {"unsigned-156", 156, false}, {"untrusted-156", 156, false}, {"stranger-156", 156, false},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(std::string(c.driver) + " for Chrome " + std::to_string(c.chrome_major));
@@ -75,8 +71,8 @@ TEST_F(DriverCheckTest, ACheckedDriverCannotBeChangedWhileItIsHeld) {
     std::filesystem::copy_file(TestDriver("signed-156"), file);
     const auto checked = driver::CheckDriver(file, 156, Check());
     ASSERT_TRUE(checked);
-    HANDLE writer =
-        CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     if (writer != INVALID_HANDLE_VALUE) {
         CloseHandle(writer);
@@ -92,10 +88,8 @@ TEST_F(DriverCheckTest, TheVersionAnswerIsReadWithinItsLimit) {
 }
 
 TEST_F(DriverCheckTest, ADriverThatDoesNotAnswerIsEndedAtTheLimit) {
-    // The plain stand-in never ends on its own.
-    const auto silent = TestDriver("bundled-149").parent_path().parent_path() / "stand_in_driver.exe";
     const ULONGLONG started = GetTickCount64();
-    EXPECT_FALSE(driver::AskDriverVersion(silent, job_.Get(), std::chrono::milliseconds(300)));
+    EXPECT_FALSE(driver::AskDriverVersion(TestDriver("silent"), job_.Get(), std::chrono::milliseconds(300)));
     EXPECT_LT(GetTickCount64() - started, 5000u);
 }
 

@@ -7,7 +7,8 @@
 // Stands in for a Windows chromedriver: answers --version like one, and
 // otherwise answers every request on localhost:9515 with its version, so a
 // test can tell which driver runs. The fixture script writes each copy's
-// version over the text after the marker before signing it.
+// version over the text after the marker before signing it; a copy whose
+// version is "silent" never answers, as a hung driver.
 namespace {
 
 volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
@@ -31,8 +32,9 @@ void Answer(SOCKET client, const std::string& version) {
     char request[4096];
     recv(client, request, sizeof(request), 0);
     const std::string body = "{\"value\":{\"ready\":true,\"message\":\"stand-in " + version + "\"}}";
-    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
     send(client, reply.data(), static_cast<int>(reply.size()), 0);
     closesocket(client);
 }
@@ -63,6 +65,9 @@ int Serve(const std::string& version) {
 int main(int argc, char** argv) {
     const std::string version = Version();
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        if (version == "silent") {
+            Sleep(INFINITE);
+        }
         Print("ChromeDriver " + version + " (stand-in)\n");
         return 0;
     }
