@@ -137,8 +137,12 @@ std::optional<ChosenDriver> DriverFinder::TryDownload(int chrome_major, const Do
     }
     report(kCheckStep);
     // Checked where it was unpacked, before it is moved into place, and once
-    // more there, as every cached driver is before it runs.
-    if (!CheckDriver(cache_.IncomingDriver(), chrome_major, check_) || !cache_.Place(download->version)) {
+    // more there, as every cached driver is before it runs; it is let go in
+    // between, since a held file cannot move.
+    if (!CheckDriver(cache_.IncomingDriver(), chrome_major, check_).has_value()) {
+        return std::nullopt;
+    }
+    if (!cache_.Place(download->version)) {
         return std::nullopt;
     }
     cache_.Prune(download->version, kVersionsKept);

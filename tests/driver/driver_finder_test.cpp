@@ -135,8 +135,8 @@ TEST_F(DriverFinderTest, AnotherChromeGetsItsDriverDownloadedCheckedCachedAndSta
     ASSERT_TRUE(finder.MayDownload());
     std::vector<int> steps;
     auto downloaded = finder.Download(156, [&](int step) { steps.push_back(step); });
-    ASSERT_TRUE(downloaded);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(downloaded);
     EXPECT_EQ(downloaded->file, Cache() / kVersion156 / "chromedriver.exe");
     EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156}) << "nothing of the download is left over";
 
