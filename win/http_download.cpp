@@ -123,10 +123,14 @@ private:
 bool SetTimeouts(HINTERNET request, const DownloadLimits& limits, const Deadline& deadline) {
     const auto connect = deadline.Cut(limits.connect);
     const auto receive = deadline.Cut(limits.receive);
-    // The wait for the answer's headers has a limit of its own.
-    DWORD answer = receive ? static_cast<DWORD>(*receive) : 0;
-    return connect && receive && WinHttpSetTimeouts(request, *connect, *connect, *receive, *receive) &&
-           WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &answer, sizeof(answer));
+    if (!connect || !receive) {
+        return false;
+    }
+    // The wait for the answer's headers has a limit of its own, which Wine
+    // does not take from the receive limit.
+    DWORD headers = static_cast<DWORD>(*receive);
+    return WinHttpSetTimeouts(request, *connect, *connect, *receive, *receive) &&
+           WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers, sizeof(headers));
 }
 
 DWORD StatusCode(HINTERNET request) {
