@@ -3,14 +3,12 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "app/background_work.h"
+#include "app/driver_choice.h"
 #include "app/driver_process.h"
 #include "app/message_box.h"
 #include "app/window_classes.h"
 #include "build_settings.h"
-#include "driver/matching_driver.h"
 #include "net/socket_library.h"
 #include "win/child_process.h"
 #include "win/message_loop.h"
@@ -63,43 +61,6 @@ std::optional<std::wstring> InstalledChromeVersion() {
     std::array<wchar_t, kChromeVersionLength + 1> version{};
     win::ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
     return version.data();
-}
-
-std::optional<int> ChromeMajor(const std::optional<std::wstring>& chrome_version) {
-    if (!chrome_version) {
-        return std::nullopt;
-    }
-    std::string ascii;
-    for (const wchar_t c : *chrome_version) {
-        if (c > 0x7f) {
-            return std::nullopt;
-        }
-        ascii += static_cast<char>(c);
-    }
-    const auto version = driver::ParseVersion(ascii);
-    return version ? std::optional(version->Major()) : std::nullopt;
-}
-
-// driver.exe when it is made for the installed Chrome, else a driver the
-// program got for it before or gets now behind the wait window, else
-// driver.exe anyway: a job then tells the player which driver is needed.
-driver::ChosenDriver ChooseDriver(HWND main_window, const driver::DriverFinder& finder,
-                                  std::optional<int> chrome_major) {
-    if (!chrome_major) {
-        return finder.Bundled();
-    }
-    if (auto ready = finder.FindReady(*chrome_major)) {
-        return std::move(*ready);
-    }
-    if (!finder.MayDownload()) {
-        return finder.Bundled();
-    }
-    const std::vector<std::string> names = driver::DriverFinder::DownloadSteps(*chrome_major);
-    const std::vector<std::string_view> steps(names.begin(), names.end());
-    std::optional<driver::ChosenDriver> downloaded;
-    RunBehindWaitWindow(main_window, steps, std::chrono::milliseconds(0),
-                        [&](const StepReporter& report) { downloaded = finder.Download(*chrome_major, report); });
-    return downloaded ? std::move(*downloaded) : finder.Bundled();
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr wchar_t kSettingsKey[] = L"Software\\VelmoAnalyzerTest\\DriverFinder\\";
 constexpr char kVersion156[] = "156.0.7000.12";
 constexpr char kMember[] = "chromedriver-win64/chromedriver.exe";
 
@@ -63,27 +62,12 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(root_->Added()) << "the test root is trusted in the test prefix";
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
     }
-    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
 
-    // The program's sources with driver.exe a copy of `bundled`, the cache in
-    // a scratch folder, the index on the test site and short time limits.
     driver::DriverSources Sources(const std::string& bundled) const {
-        std::filesystem::copy_file(TestDriver(bundled), program_.Path() / "driver.exe",
-                                   std::filesystem::copy_options::overwrite_existing);
-        driver::DriverSources sources = driver::ProgramDriverSources();
-        sources.bundled = program_.Path() / "driver.exe";
-        sources.cache = Cache();
-        sources.index_url = Widen(site_.BaseUrl() + "/index.json");
-        sources.publisher = kTestPublisher;
-        sources.settings_key = kSettingsKey;
-        for (win::DownloadLimits* limits : {&sources.index_limits, &sources.archive_limits}) {
-            limits->connect = milliseconds(1000);
-            limits->receive = milliseconds(1000);
-            limits->whole = milliseconds(3000);
-        }
-        return sources;
+        return TestDriverSources(program_.Path(), bundled, site_.BaseUrl() + "/index.json");
     }
 
     std::filesystem::path Cache() const { return program_.Path() / "cache"; }
@@ -108,8 +92,6 @@ protected:
         site_.Serve("/index.json", Index(site_.BaseUrl()));
         site_.Serve("/chromedriver-win64.zip", DriverArchive(driver));
     }
-
-    static std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
     static TrustedTestRoot* root_;
     ScratchFolder program_{L"velmo-driver-finder"};
@@ -221,9 +203,8 @@ TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedTheSame
         SetUp();
         DriverDownloadSite site;
         c.site(site);
-        site_.Stop();
         driver::DriverSources sources = Sources("bundled-149");
-        sources.index_url = Widen(site.BaseUrl() + "/index.json");
+        sources.index_url = std::wstring(site.BaseUrl().begin(), site.BaseUrl().end()) + L"/index.json";
         const driver::DriverFinder finder(sources, job_.Get());
         const ULONGLONG started = GetTickCount64();
         EXPECT_FALSE(finder.Download(156, [](int) {}));
@@ -238,12 +219,12 @@ TEST_F(DriverFinderTest, ADownloadIsTriedAgainADayAfterAFailure) {
     ASSERT_FALSE(finder.Download(156, [](int) {}));
     ASSERT_FALSE(finder.MayDownload());
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTestDriverSettingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     const ULONGLONG day_and_a_minute = (24ULL * 60 + 1) * 60 * 10'000'000;
-    const ULONGLONG earlier = ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
-                              day_and_a_minute;
+    const ULONGLONG earlier =
+        ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - day_and_a_minute;
     RegSetValueExW(key, L"DriverDownloadFailed", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&earlier),
                    sizeof(earlier));
     RegCloseKey(key);

@@ -30,6 +30,24 @@ HCERTSTORE OpenUserRoot() {
 
 std::filesystem::path TestDriver(const std::string& name) { return TestDriversFolder() / (name + ".exe"); }
 
+driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
+                                        const std::string& index_url) {
+    std::filesystem::copy_file(TestDriver(bundled), program_folder / "driver.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    driver::DriverSources sources = driver::ProgramDriverSources();
+    sources.bundled = program_folder / "driver.exe";
+    sources.cache = program_folder / "cache";
+    sources.index_url = std::wstring(index_url.begin(), index_url.end());
+    sources.publisher = kTestPublisher;
+    sources.settings_key = kTestDriverSettingsKey;
+    for (win::DownloadLimits* limits : {&sources.index_limits, &sources.archive_limits}) {
+        limits->connect = std::chrono::milliseconds(1000);
+        limits->receive = std::chrono::milliseconds(1000);
+        limits->whole = std::chrono::milliseconds(3000);
+    }
+    return sources;
+}
+
 TrustedTestRoot::TrustedTestRoot() {
     const std::vector<BYTE> root = RootCertificate();
     HCERTSTORE store = OpenUserRoot();
@@ -47,10 +65,11 @@ TrustedTestRoot::~TrustedTestRoot() {
     if (!store) {
         return;
     }
-    PCCERT_CONTEXT added = CertCreateCertificateContext(X509_ASN_ENCODING, root.data(), static_cast<DWORD>(root.size()));
+    PCCERT_CONTEXT added =
+        CertCreateCertificateContext(X509_ASN_ENCODING, root.data(), static_cast<DWORD>(root.size()));
     if (added) {
-        if (PCCERT_CONTEXT found = CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, added,
-                                                              nullptr)) {
+        if (PCCERT_CONTEXT found =
+                CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, added, nullptr)) {
             CertDeleteCertificateFromStore(found);
         }
         CertFreeCertificateContext(added);
