@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/background_work.h"
 #include "records/gadget_record.h"
 #include "records/result_text.h"
 #include "records/signup_record.h"
@@ -25,10 +26,6 @@ enum JobKind : std::int32_t {
 
 // The job's input record; the job owns it once called.
 using JobInput = std::variant<std::monostate, std::unique_ptr<SignUpRecord>, std::unique_ptr<GadgetRecord>>;
-
-// Told the number of each step as it starts, counted from 1 in the job's list
-// of steps.
-using StepReporter = std::function<void(int step_number)>;
 
 // What the worker thread calls for each job kind, with the names of each
 // job's steps for the wait window; tests put stand-in jobs here.

@@ -4,5 +4,5 @@
 #include "app/program.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    return velmo::app::ProgramMain(instance, velmo::app::ProductJobFunctions());
+    return velmo::app::ProgramMain(instance, velmo::app::ProductJobFunctions(), velmo::driver::ProgramDriverSources());
 }

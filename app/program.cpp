@@ -1,13 +1,16 @@
 #include "app/program.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
+#include "app/driver_choice.h"
 #include "app/driver_process.h"
 #include "app/message_box.h"
 #include "app/window_classes.h"
 #include "build_settings.h"
 #include "net/socket_library.h"
+#include "win/child_process.h"
 #include "win/message_loop.h"
 #include "win/registry.h"
 #include "win/shell_open.h"
@@ -47,21 +50,22 @@ void EnterProgramFolder() {
     }
 }
 
-// A missing key counts like a missing value, so the key is created; only a
-// key that can be neither opened nor created skips the check.
-bool ChromeMissing() {
+// The version Chrome keeps for the current user: empty when Chrome is
+// missing. A missing key counts like a missing value, so the key is created;
+// only a key that can be neither opened nor created skips the check.
+std::optional<std::wstring> InstalledChromeVersion() {
     const win::RegistryKey key = win::OpenOrCreateKey(kChromeKey);
     if (!key) {
-        return false;
+        return std::nullopt;
     }
     std::array<wchar_t, kChromeVersionLength + 1> version{};
     win::ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
-    return version[0] == L'\0';
+    return version.data();
 }
 
 }  // namespace
 
-int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
+int RunProgram(HINSTANCE instance, const MainWindowServices& services, const driver::DriverSources& drivers) {
     if (RaiseRunningCopy()) {
         return 0;
     }
@@ -78,12 +82,16 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
         ShowSystemError(L"Failed to create the main window");
         return 0;
     }
-    if (ChromeMissing()) {
+    const std::optional<std::wstring> chrome_version = InstalledChromeVersion();
+    if (chrome_version && chrome_version->empty()) {
         ShowMessage(main_window, kChromeMissing);
         services.open_url(win::WidenAscii(build::kChromeDownloadUrl));
         return 0;
     }
-    const std::optional<DriverProcess> driver = DriverProcess::Start();
+    win::ScopedHandle job = win::KillOnCloseJob();
+    const driver::DriverFinder finder(drivers, job.Get());
+    const driver::ChosenDriver chosen = ChooseDriver(main_window, finder, ChromeMajor(chrome_version));
+    const std::optional<DriverProcess> driver = DriverProcess::Start(std::move(job), chosen.file);
     if (!driver) {
         ShowSystemError(L"ERROR: Failed to initialize WebDriver");
         return 0;
@@ -93,9 +101,10 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services) {
     return 0;
 }
 
-int ProgramMain(HINSTANCE instance, JobFunctions jobs) noexcept {
+int ProgramMain(HINSTANCE instance, JobFunctions jobs, const driver::DriverSources& drivers) noexcept {
     try {
-        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = win::OpenInBrowser});
+        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = win::OpenInBrowser},
+                          drivers);
     } catch (...) {
         return 0;
     }

@@ -3,16 +3,19 @@
 #include <windows.h>
 
 #include "app/main_window.h"
+#include "driver/matching_driver.h"
 
 namespace velmo::app {
 
 // The program from start to end: single instance, working folder, window
-// classes, main window, Chrome check, browser driver, Windows Sockets and the
-// main loop; then the clean-up. Always returns 0.
-int RunProgram(HINSTANCE instance, const MainWindowServices& services);
+// classes, main window, Chrome check, the browser driver made for that
+// Chrome from `drivers`, Windows Sockets and the main loop; then the
+// clean-up. Always returns 0.
+int RunProgram(HINSTANCE instance, const MainWindowServices& services, const driver::DriverSources& drivers);
 
 // The entry point's whole work, for the program and its demo build: the
-// given jobs, the user's browser, and no exception let out.
-int ProgramMain(HINSTANCE instance, JobFunctions jobs) noexcept;
+// given jobs and driver sources, the user's browser, and no exception let
+// out.
+int ProgramMain(HINSTANCE instance, JobFunctions jobs, const driver::DriverSources& drivers) noexcept;
 
 }  // namespace velmo::app

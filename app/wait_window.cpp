@@ -25,8 +25,9 @@ constexpr int kHeight = 160;
 constexpr int kOffsetX = 40;
 constexpr int kOffsetY = 254;
 
-// The step line: under the ring, across the window less a margin.
-constexpr RECT kStepLine{8, 116, kWidth - 8, 136};
+// The step line: under the ring, across the window less a margin, with room
+// to wrap a long step's name once.
+constexpr RECT kStepLine{8, 112, kWidth - 8, 150};
 
 struct WaitRecord {
     int frame = 0;
@@ -57,7 +58,7 @@ void OnPaint(HWND window, const WaitRecord& record) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT line = kStepLine;
         DrawTextW(dc, record.step_line.c_str(), static_cast<int>(record.step_line.size()), &line,
-                  DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+                  DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
 }
 

@@ -6,6 +6,10 @@ set(VELMO_SERVICE_PORT "80" CACHE STRING "Analyzer service port")
 set(VELMO_CHROME_DOWNLOAD_URL "https://www.google.com/chrome/" CACHE STRING "Google Chrome download page")
 set(VELMO_DRIVER_DOWNLOAD_URL "https://googlechromelabs.github.io/chrome-for-testing/" CACHE STRING
     "Page that offers the driver for each Chrome version")
+set(VELMO_DRIVER_INDEX_URL
+    "https://googlechromelabs.github.io/chrome-for-testing/latest-versions-per-milestone-with-downloads.json"
+    CACHE STRING "Index of the newest driver download for each Chrome milestone")
+set(VELMO_DRIVER_PUBLISHER "Google LLC" CACHE STRING "Organisation that must have signed a downloaded driver")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

@@ -24,6 +24,17 @@ add_library(velmo::httplib ALIAS velmo_httplib)
 if(WIN32)
     find_package(CURL REQUIRED CONFIG)
     set(VELMO_CURL CURL::libcurl)
+
+    # minizip's reading side, kept from Debian's zlib sources by
+    # scripts/fetch-minizip, on the mingw static zlib. Its warnings are its own.
+    find_library(VELMO_ZLIB_STATIC NAMES libz.a REQUIRED)
+    set(minizip ${VELMO_CACHE_DIR}/minizip)
+    add_library(velmo_minizip STATIC ${minizip}/unzip.c ${minizip}/ioapi.c ${minizip}/iowin32.c)
+    target_include_directories(velmo_minizip SYSTEM PUBLIC ${minizip})
+    target_link_libraries(velmo_minizip PUBLIC ${VELMO_ZLIB_STATIC})
+    target_compile_options(velmo_minizip PRIVATE -w)
+    add_library(velmo::minizip ALIAS velmo_minizip)
+
     # GoogleTest has no mingw package: build it from Debian's sources.
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

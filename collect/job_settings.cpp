@@ -10,6 +10,7 @@ JobSettings ProductJobSettings() {
     return JobSettings{
         .driver_address = "localhost:9515",
         .driver_dialect = webdriver::Dialect::WireProtocol,
+        .driver_limits = webdriver::RequestLimits{},
         .game_site = build::kGameSite,
         .service = ProductServiceEndpoint(),
         .pacing = Pacing{},

@@ -23,10 +23,12 @@ enable_source_entries() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 }
 
+# fetch_source_package PACKAGE DEST [VERSION]: without a version, apt picks
+# the newest, which a security suite may list before its mirror holds it.
 fetch_source_package() {
-    local package="$1" dest="$2"
+    local package="$1" dest="$2" version="${3:-}"
     enable_source_entries "$package"
-    (cd "$dest" && apt-get source --download-only "$package" >/dev/null 2>&1 &&
+    (cd "$dest" && apt-get source --download-only "$package${version:+=$version}" >/dev/null 2>&1 &&
         dpkg-source --no-check -x ./"${package}"_*.dsc src >/dev/null) || {
         echo "setup: cannot fetch Debian's $package source package" >&2
         return 1

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/driver_process.h"
+#include "win/child_process.h"
 #include "win/handles.h"
 
 namespace velmo::test {
@@ -50,12 +51,14 @@ protected:
     std::filesystem::path folder_;
 };
 
-TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcess) { EXPECT_FALSE(app::DriverProcess::Start()); }
+TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcess) {
+    EXPECT_FALSE(app::DriverProcess::Start(win::KillOnCloseJob(), "driver.exe"));
+}
 
 TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
     std::filesystem::copy_file(BesideThisTest("stand_in_driver.exe"), folder_ / "driver.exe");
     {
-        const auto driver = app::DriverProcess::Start();
+        const auto driver = app::DriverProcess::Start(win::KillOnCloseJob(), "driver.exe");
         ASSERT_TRUE(driver);
         EXPECT_TRUE(DriverRunning());
     }

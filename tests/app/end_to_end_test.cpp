@@ -17,6 +17,7 @@
 #include "app/wait_window.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "tests/app/stand_in_chrome.h"
 #include "win/handles.h"
 
 namespace velmo::test {
@@ -153,7 +154,7 @@ protected:
 };
 
 TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReported) {
-    SetChromeVersion(L"120.0.6099.71");
+    SetChromeVersion(kStandInChromeVersionW);
     HANDLE program = Start();
     HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
@@ -211,7 +212,7 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
 }
 
 TEST_F(EndToEndTest, ACloseRequestWhileAMessageIsOpenIsIgnoredAndTheProgramStillEndsWithItsDriver) {
-    SetChromeVersion(L"120.0.6099.71");
+    SetChromeVersion(kStandInChromeVersionW);
     HANDLE program = Start();
     HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
@@ -248,7 +249,7 @@ TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
 }
 
 TEST_F(EndToEndTest, ASecondStartRaisesTheFirstWindowAndExits) {
-    SetChromeVersion(L"120.0.6099.71");
+    SetChromeVersion(kStandInChromeVersionW);
     HANDLE first = Start();
     HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);

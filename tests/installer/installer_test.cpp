@@ -51,6 +51,7 @@ fs::path KnownFolder(REFKNOWNFOLDERID id) {
 fs::path DefaultFolder() { return KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer"; }
 fs::path StartMenuShortcut() { return KnownFolder(FOLDERID_Programs) / "VelmoAnalyzer.lnk"; }
 fs::path DesktopShortcut() { return KnownFolder(FOLDERID_Desktop) / "VelmoAnalyzer.lnk"; }
+fs::path DownloadedDrivers() { return KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers"; }
 // Made by the installer_package fixture, relative to the build folder where the tests run.
 fs::path Installer() { return fs::absolute(VELMO_TEST_INSTALLER); }
 
@@ -335,7 +336,7 @@ struct UninstallCase {
 
 class SilentUninstallTest : public InstallerTest, public testing::WithParamInterface<UninstallCase> {};
 
-TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUnlessAsked) {
+TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAndKeepsTheSignInUnlessAsked) {
     const UninstallCase& c = GetParam();
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
     if (c.added_file != nullptr) {
@@ -343,6 +344,8 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUn
     }
     SetRegistryText(app::kCredentialsKey, L"U", L"stand-in user");
     SetRegistryText(app::kCredentialsKey, L"P", L"stand-in value");
+    fs::create_directories(DownloadedDrivers() / "156.0.7000.12");
+    std::ofstream(DownloadedDrivers() / "156.0.7000.12" / "chromedriver.exe") << "a downloaded driver";
     const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
     ASSERT_TRUE(uninstall);
 
@@ -355,6 +358,7 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutAndEntryAndKeepsTheSignInUn
     }
     EXPECT_FALSE(fs::exists(StartMenuShortcut()));
     EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(fs::exists(DownloadedDrivers().parent_path())) << "the downloaded drivers go too";
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"U").has_value(), c.sign_in_kept);
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
 }

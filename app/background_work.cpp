@@ -1,0 +1,58 @@
+#include "app/background_work.h"
+
+#include "app/wait_window.h"
+#include "win/handles.h"
+
+namespace velmo::app {
+namespace {
+
+struct WorkRecord {
+    const std::function<void(const StepReporter&)>& work;
+    std::chrono::milliseconds pause;
+    // Set before the worker is resumed: the notice goes to this handle, so it
+    // cannot be lost however quickly the work ends. Without a wait window the
+    // work does not run, since nothing could show that it ends.
+    HWND wait_window = nullptr;
+};
+
+DWORD WINAPI Worker(void* argument) noexcept {
+    const auto& record = *static_cast<const WorkRecord*>(argument);
+    if (!record.wait_window) {
+        return 0;
+    }
+    Sleep(static_cast<DWORD>(record.pause.count()));
+    // Only the number crosses threads: the wait window owns the names.
+    const StepReporter report = [wait_window = record.wait_window](int number) {
+        PostMessageW(wait_window, kJobStepMessage, static_cast<WPARAM>(number), 0);
+    };
+    // The work reports its failures its own way; anything it lets through
+    // must still not keep the wait window open.
+    try {
+        record.work(report);
+    } catch (...) {
+    }
+    PostMessageW(record.wait_window, kJobFinishedMessage, 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+bool RunBehindWaitWindow(HWND owner, std::span<const std::string_view> steps, std::chrono::milliseconds pause,
+                         const std::function<void(const StepReporter&)>& work) {
+    WorkRecord record{work, pause};
+    const win::ScopedHandle worker(CreateThread(nullptr, 0, Worker, &record, CREATE_SUSPENDED, nullptr));
+    if (!worker) {
+        return false;
+    }
+    SetThreadPriority(worker.Get(), THREAD_PRIORITY_NORMAL);
+    RunWaitWindowLoop(owner, steps, [&](HWND wait_window) {
+        record.wait_window = wait_window;
+        ResumeThread(worker.Get());
+    });
+    // Normally the worker is past its notice already; should the loop end any
+    // other way, the record still belongs to the worker until it ends.
+    WaitForSingleObject(worker.Get(), INFINITE);
+    return record.wait_window != nullptr;
+}
+
+}  // namespace velmo::app

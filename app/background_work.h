@@ -1,0 +1,24 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace velmo::app {
+
+// Told the number of each step as it starts, counted from 1 in the list of
+// steps.
+using StepReporter = std::function<void(int step_number)>;
+
+// Runs `work` on a worker thread while the wait window shows over `owner`,
+// naming the running step from `steps`, and keeps the user interface alive
+// until the work has ended. `pause` lets the wait window show before the
+// work starts. False, with the work not run, when no worker thread or wait
+// window could be made.
+bool RunBehindWaitWindow(HWND owner, std::span<const std::string_view> steps, std::chrono::milliseconds pause,
+                         const std::function<void(const StepReporter&)>& work);
+
+}  // namespace velmo::app

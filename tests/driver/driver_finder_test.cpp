@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/driver_process.h"
+#include "driver/matching_driver.h"
+#include "tests/driver/driver_download_site.h"
+#include "tests/driver/scratch_folder.h"
+#include "tests/driver/test_drivers.h"
+#include "tests/driver/zip_writer.h"
+#include "win/child_process.h"
+#include "win/http_download.h"
+
+namespace velmo::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr char kVersion156[] = "156.0.7000.12";
+constexpr char kMember[] = "chromedriver-win64/chromedriver.exe";
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Index(const std::string& base_url, const char* version = kVersion156, const char* platform = "win64") {
+    return std::string(R"({"timestamp":"2026-12-01T00:00:00Z","milestones":{"156":{"milestone":"156","version":")") +
+           version + R"(","downloads":{"chromedriver":[{"platform":")" + platform + R"(","url":")" + base_url +
+           R"(/chromedriver-win64.zip"}]}}}})";
+}
+
+std::string DriverArchive(const std::string& driver, const char* member = kMember) {
+    return ZipArchive({ZipMember{member, FileBytes(TestDriver(driver))}});
+}
+
+// What the driver listening on the program's port says of itself.
+std::optional<std::string> DriverOnPort() {
+    constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (auto answer = win::DownloadText(L"http://127.0.0.1:9515/status", kQuick)) {
+            return answer;
+        }
+        Sleep(100);
+    }
+    return std::nullopt;
+}
+
+class DriverFinderTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { root_ = new TrustedTestRoot(); }
+    static void TearDownTestSuite() { delete root_; }
+
+    void SetUp() override {
+        ASSERT_TRUE(root_->Added()) << "the test root is trusted in the test prefix";
+        RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
+    }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
+
+    driver::DriverSources Sources(const std::string& bundled) const {
+        return TestDriverSources(program_.Path(), bundled, site_.BaseUrl() + "/index.json");
+    }
+
+    std::filesystem::path Cache() const { return program_.Path() / "cache"; }
+
+    void PutInCache(const std::string& driver, const std::string& version) const {
+        std::filesystem::create_directories(Cache() / version);
+        std::filesystem::copy_file(TestDriver(driver), Cache() / version / "chromedriver.exe");
+    }
+
+    std::vector<std::string> CachedFolders() const {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(Cache())) {
+            for (const auto& entry : std::filesystem::directory_iterator(Cache())) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void ServeDriver(const std::string& driver) {
+        site_.Serve("/index.json", Index(site_.BaseUrl()));
+        site_.Serve("/chromedriver-win64.zip", DriverArchive(driver));
+    }
+
+    static TrustedTestRoot* root_;
+    ScratchFolder program_{L"velmo-driver-finder"};
+    DriverDownloadSite site_;
+    win::ScopedHandle job_ = win::KillOnCloseJob();
+};
+
+TrustedTestRoot* DriverFinderTest::root_ = nullptr;
+
+TEST_F(DriverFinderTest, ADriverExeMadeForThisChromeIsStartedWithoutARequest) {
+    ServeDriver("signed-156");
+    const driver::DriverFinder finder(Sources("bundled-156"), job_.Get());
+    const auto ready = finder.FindReady(156);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->file, program_.Path() / "driver.exe");
+    EXPECT_EQ(site_.Requests(), 0);
+}
+
+TEST_F(DriverFinderTest, AnotherChromeGetsItsDriverDownloadedCheckedCachedAndStarted) {
+    ServeDriver("signed-156");
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    ASSERT_FALSE(finder.FindReady(156));
+    ASSERT_TRUE(finder.MayDownload());
+    std::vector<int> steps;
+    auto downloaded = finder.Download(156, [&](int step) { steps.push_back(step); });
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(downloaded);
+    EXPECT_EQ(downloaded->file, Cache() / kVersion156 / "chromedriver.exe");
+    EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156}) << "nothing of the download is left over";
+
+    const auto driver = app::DriverProcess::Start(win::KillOnCloseJob(), downloaded->file);
+    ASSERT_TRUE(driver);
+    const auto answer = DriverOnPort();
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->find(std::string("stand-in ") + kVersion156), std::string::npos) << *answer;
+}
+
+TEST_F(DriverFinderTest, ACachedDriverThatPassesItsChecksIsUsedWithoutARequest) {
+    ServeDriver("signed-156");
+    PutInCache("signed-155", "155.0.6900.40");
+    PutInCache("signed-156", kVersion156);
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    const auto ready = finder.FindReady(156);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->file, Cache() / kVersion156 / "chromedriver.exe");
+    EXPECT_EQ(site_.Requests(), 0);
+}
+
+TEST_F(DriverFinderTest, AChangedCachedDriverIsRefusedAndDeleted) {
+    PutInCache("signed-156", kVersion156);
+    const auto cached = Cache() / kVersion156 / "chromedriver.exe";
+    std::string bytes = FileBytes(cached);
+    bytes[0x400] ^= 0x01;
+    std::ofstream(cached, std::ios::binary | std::ios::trunc) << bytes;
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    EXPECT_FALSE(finder.FindReady(156));
+    EXPECT_TRUE(CachedFolders().empty());
+    EXPECT_EQ(finder.Bundled().file, program_.Path() / "driver.exe");
+}
+
+TEST_F(DriverFinderTest, ADownloadKeepsTheTwoNewestVersions) {
+    ServeDriver("signed-156");
+    PutInCache("signed-155", "154.0.6800.1");
+    PutInCache("signed-155", "155.0.6900.40");
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    ASSERT_TRUE(finder.Download(156, [](int) {}));
+    EXPECT_EQ(CachedFolders(), (std::vector<std::string>{"155.0.6900.40", kVersion156}));
+}
+
+struct FailedDownload {
+    const char* what;
+    std::function<void(DriverDownloadSite&)> site;
+};
+
+TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedTheSameDay) {
+    const auto index = [](DriverDownloadSite& site) { site.Serve("/index.json", Index(site.BaseUrl())); };
+    const auto archive = [index](const std::string& driver, const char* member = kMember) {
+        return [index, driver, member](DriverDownloadSite& site) {
+            index(site);
+            site.Serve("/chromedriver-win64.zip", DriverArchive(driver, member));
+        };
+    };
+    const FailedDownload cases[] = {
+        {"endpoint refused", [](DriverDownloadSite& site) { site.Stop(); }},
+        {"index not found", [](DriverDownloadSite&) {}},
+        {"index stalled", [](DriverDownloadSite& site) { site.Stall("/index.json"); }},
+        {"garbled index", [](DriverDownloadSite& site) { site.Serve("/index.json", "{\"milestones\":{\"156\""); }},
+        {"no win64 entry",
+         [](DriverDownloadSite& site) { site.Serve("/index.json", Index(site.BaseUrl(), kVersion156, "win32")); }},
+        {"archive stalled",
+         [index](DriverDownloadSite& site) {
+             index(site);
+             site.Stall("/chromedriver-win64.zip");
+         }},
+        {"archive over the size limit",
+         [index](DriverDownloadSite& site) {
+             index(site);
+             site.AnnounceLength("/chromedriver-win64.zip", 64ULL * 1024 * 1024 + 1);
+         }},
+        {"archive without the driver", archive("signed-156", "chromedriver-win64/LICENSE.chromedriver")},
+        {"driver named with ../", archive("signed-156", "chromedriver-win64/../chromedriver.exe")},
+        {"unsigned driver", archive("unsigned-156")},
+        {"driver signed under an untrusted root", archive("untrusted-156")},
+        {"driver signed by another organisation", archive("stranger-156")},
+        {"driver for another Chrome", archive("signed-155")},
+    };
+    for (const FailedDownload& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        DriverDownloadSite site;
+        c.site(site);
+        driver::DriverSources sources = Sources("bundled-149");
+        sources.index_url = std::wstring(site.BaseUrl().begin(), site.BaseUrl().end()) + L"/index.json";
+        const driver::DriverFinder finder(sources, job_.Get());
+        const ULONGLONG started = GetTickCount64();
+        EXPECT_FALSE(finder.Download(156, [](int) {}));
+        EXPECT_LT(GetTickCount64() - started, 8000u) << "within the time limits";
+        EXPECT_TRUE(CachedFolders().empty());
+        EXPECT_FALSE(finder.MayDownload()) << "not again the same day";
+    }
+}
+
+TEST_F(DriverFinderTest, ADownloadIsTriedAgainADayAfterAFailure) {
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    ASSERT_FALSE(finder.Download(156, [](int) {}));
+    ASSERT_FALSE(finder.MayDownload());
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTestDriverSettingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG day_and_a_minute = (24ULL * 60 + 1) * 60 * 10'000'000;
+    const ULONGLONG earlier =
+        ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - day_and_a_minute;
+    RegSetValueExW(key, L"DriverDownloadFailed", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&earlier),
+                   sizeof(earlier));
+    RegCloseKey(key);
+    EXPECT_TRUE(finder.MayDownload());
+}
+
+}  // namespace
+}  // namespace velmo::test

@@ -1,0 +1,80 @@
+#include "tests/driver/test_drivers.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace velmo::test {
+namespace {
+
+std::filesystem::path TestDriversFolder() {
+    std::array<wchar_t, MAX_PATH> own{};
+    GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    return std::filesystem::path(own.data()).parent_path() / "test-drivers";
+}
+
+std::vector<BYTE> RootCertificate() {
+    std::ifstream file(TestDriversFolder() / "test-root.der", std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+HCERTSTORE OpenUserRoot() {
+    return CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+}
+
+}  // namespace
+
+std::filesystem::path TestDriver(const std::string& name) { return TestDriversFolder() / (name + ".exe"); }
+
+driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
+                                        const std::string& index_url) {
+    std::filesystem::copy_file(TestDriver(bundled), program_folder / "driver.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    driver::DriverSources sources = driver::ProgramDriverSources();
+    sources.bundled = program_folder / "driver.exe";
+    sources.cache = program_folder / "cache";
+    sources.index_url = std::wstring(index_url.begin(), index_url.end());
+    sources.publisher = kTestPublisher;
+    sources.settings_key = kTestDriverSettingsKey;
+    for (win::DownloadLimits* limits : {&sources.index_limits, &sources.archive_limits}) {
+        limits->connect = std::chrono::milliseconds(1000);
+        limits->receive = std::chrono::milliseconds(1000);
+        limits->whole = std::chrono::milliseconds(3000);
+    }
+    return sources;
+}
+
+TrustedTestRoot::TrustedTestRoot() {
+    const std::vector<BYTE> root = RootCertificate();
+    HCERTSTORE store = OpenUserRoot();
+    if (store) {
+        added_ = !root.empty() && CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, root.data(),
+                                                                   static_cast<DWORD>(root.size()),
+                                                                   CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+        CertCloseStore(store, 0);
+    }
+}
+
+TrustedTestRoot::~TrustedTestRoot() {
+    const std::vector<BYTE> root = RootCertificate();
+    HCERTSTORE store = OpenUserRoot();
+    if (!store) {
+        return;
+    }
+    PCCERT_CONTEXT added =
+        CertCreateCertificateContext(X509_ASN_ENCODING, root.data(), static_cast<DWORD>(root.size()));
+    if (added) {
+        if (PCCERT_CONTEXT found =
+                CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, added, nullptr)) {
+            CertDeleteCertificateFromStore(found);
+        }
+        CertFreeCertificateContext(added);
+    }
+    CertCloseStore(store, 0);
+}
+
+}  // namespace velmo::test

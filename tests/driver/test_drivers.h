@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "driver/matching_driver.h"
+
+namespace velmo::test {
+
+// Where the test drivers are: copies of the stand-in driver named for what
+// they are (signed-156.exe, unsigned-156.exe, bundled-149.exe, ...).
+std::filesystem::path TestDriver(const std::string& name);
+
+// The organisation the test drivers' good signer certificate names.
+inline constexpr wchar_t kTestPublisher[] = L"Velmo Test Drivers";
+
+// Where the tests' driver sources keep a failed download's time.
+inline constexpr wchar_t kTestDriverSettingsKey[] = L"Software\\VelmoAnalyzerTest\\Drivers\\";
+
+// The program's driver sources as a test sets them: driver.exe a copy of the
+// test driver `bundled` in `program_folder`, the cache in its "cache" folder,
+// the index at `index_url`, the test publisher and settings key, and time
+// limits of a second or so.
+driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
+                                        const std::string& index_url);
+
+// Trusts the tests' throwaway root in the current user's root store of the
+// test prefix while it lives.
+class TrustedTestRoot {
+public:
+    TrustedTestRoot();
+    ~TrustedTestRoot();
+    TrustedTestRoot(const TrustedTestRoot&) = delete;
+    TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
+
+    bool Added() const { return added_; }
+
+private:
+    bool added_ = false;
+};
+
+}  // namespace velmo::test

@@ -1,0 +1,75 @@
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+// Stands in for a Windows chromedriver: answers --version like one, and
+// otherwise answers every request on localhost:9515 with its version, so a
+// test can tell which driver runs. The fixture script writes each copy's
+// version over the text after the marker before signing it; a copy whose
+// version is "silent" never answers, as a hung driver.
+namespace {
+
+volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
+constexpr std::size_t kMarkerLength = 23;
+constexpr u_short kPort = 9515;
+
+std::string Version() {
+    std::string version;
+    for (std::size_t i = kMarkerLength; i < sizeof(kVersionSlot) && kVersionSlot[i] != '\0'; ++i) {
+        version += kVersionSlot[i];
+    }
+    return version;
+}
+
+void Print(const std::string& text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void Answer(SOCKET client, const std::string& version) {
+    char request[4096];
+    recv(client, request, sizeof(request), 0);
+    const std::string body = "{\"value\":{\"ready\":true,\"message\":\"stand-in " + version + "\"}}";
+    const std::string reply =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
+    send(client, reply.data(), static_cast<int>(reply.size()), 0);
+    closesocket(client);
+}
+
+int Serve(const std::string& version) {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        return 1;
+    }
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 8) != 0) {
+        return 1;
+    }
+    for (;;) {
+        const SOCKET client = accept(listener, nullptr, nullptr);
+        if (client != INVALID_SOCKET) {
+            Answer(client, version);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string version = Version();
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        if (version == "silent") {
+            Sleep(INFINITE);
+        }
+        Print("ChromeDriver " + version + " (stand-in)\n");
+        return 0;
+    }
+    return Serve(version);
+}

@@ -1,0 +1,41 @@
+#include "win/child_process.h"
+
+namespace velmo::win {
+
+ScopedHandle KillOnCloseJob() {
+    ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job) {
+        return job;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+        return {};
+    }
+    return job;
+}
+
+std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, const std::wstring& arguments,
+                                       STARTUPINFOW& startup) {
+    startup.cb = sizeof(startup);
+    const bool inherit = (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
+    // CreateProcessW may write into the command line.
+    std::wstring command_line = L"\"" + program + L"\"";
+    if (!arguments.empty()) {
+        command_line += L" " + arguments;
+    }
+    PROCESS_INFORMATION created{};
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, inherit,
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
+        return std::nullopt;
+    }
+    ChildProcess child{ScopedHandle(created.hProcess), ScopedHandle(created.hThread)};
+    // Outside a job it still runs, as it would where jobs cannot be made.
+    if (job) {
+        AssignProcessToJobObject(job, created.hProcess);
+    }
+    ResumeThread(created.hThread);
+    return child;
+}
+
+}  // namespace velmo::win

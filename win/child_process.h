@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "win/handles.h"
+
+namespace velmo::win {
+
+// A job that ends its processes when its last handle closes, which the
+// system does for a program that crashes or is killed; empty where no job
+// can be made.
+ScopedHandle KillOnCloseJob();
+
+struct ChildProcess {
+    ScopedHandle process;
+    ScopedHandle thread;
+};
+
+// Starts `program` without a window, inside `job` when there is one: it is
+// created suspended and resumed only once in the job, so that every process
+// it starts is in the job too. `startup` may name standard handles, which
+// are then inherited.
+std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, const std::wstring& arguments,
+                                       STARTUPINFOW& startup);
+
+}  // namespace velmo::win
