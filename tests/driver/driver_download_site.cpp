@@ -1,26 +1,12 @@
 #include "tests/driver/driver_download_site.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace velmo::test {
 
-DriverDownloadSite::DriverDownloadSite() {
-    // One request per connection: an idle kept-alive connection would hold
-    // Stop() for the whole keep-alive time.
-    server_.set_keep_alive_max_count(1);
-    server_.Get(".*",
-                [this](const httplib::Request& request, httplib::Response& response) { Answer(request, response); });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) {
-        throw std::runtime_error("the download site could not bind a port");
-    }
-    base_url_ = "http://127.0.0.1:" + std::to_string(port_);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+DriverDownloadSite::DriverDownloadSite()
+    : server_([this](const httplib::Request& request, httplib::Response& response) { Answer(request, response); }),
+      base_url_("http://" + server_.Address()) {}
 
 DriverDownloadSite::~DriverDownloadSite() { Stop(); }
 
@@ -68,16 +54,13 @@ void DriverDownloadSite::Stream(const std::string& path, std::size_t chunk_size,
 }
 
 void DriverDownloadSite::Stop() {
-    if (!thread_.joinable()) {
-        return;
-    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    // Stalled answers end first, so that the server's threads can be joined.
     stopping_changed_.notify_all();
-    server_.stop();
-    thread_.join();
+    server_.Stop();
 }
 
 void DriverDownloadSite::Answer(const httplib::Request& request, httplib::Response& response) {

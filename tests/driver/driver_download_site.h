@@ -8,9 +8,10 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <httplib.h>
+
+#include "tests/support/loopback_server.h"
 
 namespace velmo::test {
 
@@ -26,7 +27,7 @@ public:
 
     // "http://127.0.0.1:PORT"
     const std::string& BaseUrl() const { return base_url_; }
-    int Port() const { return port_; }
+    int Port() const { return std::stoi(server_.Address().substr(server_.Address().find(':') + 1)); }
     int Requests() const { return requests_; }
 
     // Answers `body` (text or any bytes) with `status`.
@@ -54,15 +55,14 @@ private:
     bool Pause(std::chrono::milliseconds pause);
     void SetRoute(const std::string& path, Route route);
 
-    httplib::Server server_;
-    std::string base_url_;
-    int port_ = 0;
-    std::thread thread_;
     std::atomic<int> requests_ = 0;
     std::mutex mutex_;
     std::condition_variable stopping_changed_;
     bool stopping_ = false;
     std::map<std::string, Route> routes_;
+    // Last: it answers from the routes above as soon as it is made.
+    LoopbackServer server_;
+    std::string base_url_;
 };
 
 }  // namespace velmo::test

@@ -12,6 +12,14 @@
 namespace velmo::test {
 namespace {
 
+// A version with `expected` as its text, or none where `expected` is null.
+void ExpectVersion(const std::optional<driver::Version>& version, const char* expected) {
+    ASSERT_EQ(version.has_value(), expected != nullptr);
+    if (version) {
+        EXPECT_EQ(version->Text(), expected);
+    }
+}
+
 TEST(DriverVersionTest, OnlyDottedNumbersAreVersions) {
     const std::pair<const char*, const char*> cases[] = {
         {"156.0.7000.12", "156.0.7000.12"},
@@ -27,11 +35,7 @@ TEST(DriverVersionTest, OnlyDottedNumbersAreVersions) {
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
-        const auto version = driver::ParseVersion(text);
-        ASSERT_EQ(version.has_value(), expected != nullptr);
-        if (version) {
-            EXPECT_EQ(version->Text(), expected);
-        }
+        ExpectVersion(driver::ParseVersion(text), expected);
     }
     EXPECT_LT(*driver::ParseVersion("156.0.999.0"), *driver::ParseVersion("156.0.1000.0"));
 }
@@ -47,11 +51,7 @@ TEST(DriverVersionTest, TheVersionIsTakenFromTheDriversAnswer) {
     };
     for (const auto& [output, expected] : cases) {
         SCOPED_TRACE(output);
-        const auto version = driver::VersionFromDriverOutput(output);
-        ASSERT_EQ(version.has_value(), expected != nullptr);
-        if (version) {
-            EXPECT_EQ(version->Text(), expected);
-        }
+        ExpectVersion(driver::VersionFromDriverOutput(output), expected);
     }
 }
 
