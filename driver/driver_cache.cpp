@@ -17,8 +17,7 @@ constexpr wchar_t kIncomingFolder[] = L"incoming";
 std::vector<Version> DriverCache::AllVersions() const {
     std::vector<Version> versions;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(root_, error), end; !error && entry != end;
-         entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry(root_, error), end; !error && entry != end; entry.increment(error)) {
         // Only folders this program named: anything else is not a driver.
         if (const auto version = ParseVersion(entry->path().filename().string()); version && entry->is_directory()) {
             versions.push_back(*version);
@@ -45,7 +44,9 @@ bool DriverCache::PrepareIncoming() const {
     return !error;
 }
 
-std::filesystem::path DriverCache::IncomingArchive() const { return root_ / kIncomingFolder / L"chromedriver-win64.zip"; }
+std::filesystem::path DriverCache::IncomingArchive() const {
+    return root_ / kIncomingFolder / L"chromedriver-win64.zip";
+}
 
 std::filesystem::path DriverCache::IncomingDriver() const { return root_ / kIncomingFolder / kDriverFile; }
 

@@ -24,7 +24,8 @@ struct DriverCheck {
 // sharing so that nothing can change it between the checks and its start.
 class CheckedDriver {
 public:
-    CheckedDriver(std::filesystem::path file, win::ScopedHandle hold) : file_(std::move(file)), hold_(std::move(hold)) {}
+    CheckedDriver(std::filesystem::path file, win::ScopedHandle hold)
+        : file_(std::move(file)), hold_(std::move(hold)) {}
     const std::filesystem::path& File() const { return file_; }
 
 private:

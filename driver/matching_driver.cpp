@@ -56,9 +56,7 @@ DriverSources ProgramDriverSources() {
 }
 
 DriverFinder::DriverFinder(DriverSources sources, HANDLE job)
-    : sources_(std::move(sources)),
-      cache_(sources_.cache),
-      check_{sources_.publisher, job, sources_.version_limit} {}
+    : sources_(std::move(sources)), cache_(sources_.cache), check_{sources_.publisher, job, sources_.version_limit} {}
 
 std::optional<ChosenDriver> DriverFinder::FindReady(int chrome_major) const {
     const auto bundled = AskDriverVersion(sources_.bundled, check_.job, check_.version_limit);
@@ -82,8 +80,8 @@ bool DriverFinder::MayDownload() const {
     const win::RegistryKey key = win::OpenOrCreateKey(sources_.settings_key.c_str());
     ULONGLONG failed = 0;
     DWORD size = sizeof(failed);
-    if (!key || RegGetValueW(key.Get(), nullptr, kFailureValue, RRF_RT_REG_QWORD, nullptr, &failed, &size) !=
-                    ERROR_SUCCESS) {
+    if (!key ||
+        RegGetValueW(key.Get(), nullptr, kFailureValue, RRF_RT_REG_QWORD, nullptr, &failed, &size) != ERROR_SUCCESS) {
         return true;
     }
     const ULONGLONG now = Now();
