@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "service/gadget_update_query.h"
-#include "service/request_outcome.h"
+#include "service/reply_outcome.h"
 
 namespace velmo {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "service/query.h"
-#include "service/request_outcome.h"
+#include "service/reply_outcome.h"
 
 namespace velmo {
 namespace {

@@ -2,13 +2,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/socket.h"
 #include "service/service_endpoint.h"
+#include "tests/support/loopback_listener.h"
 
 namespace velmo::test {
 
@@ -41,7 +42,7 @@ public:
     FakeAnalyzerService(const FakeAnalyzerService&) = delete;
     FakeAnalyzerService& operator=(const FakeAnalyzerService&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     // host "127.0.0.1", this port and the given waits.
     ServiceEndpoint Endpoint(const ServiceLimits& limits = kQuickLimits) const;
 
@@ -55,10 +56,9 @@ public:
 
 private:
     void Serve();
-    void Answer(std::uintptr_t connection);
+    void Answer(net::SocketHandle socket);
 
-    std::uintptr_t listener_;
-    int port_ = 0;
+    LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     FakeReply reply_;

@@ -1,4 +1,4 @@
-#include "service/request_outcome.h"
+#include "service/reply_outcome.h"
 
 #include <optional>
 
