@@ -7,6 +7,7 @@
 #include "driver/driver_index.h"
 #include "win/handles.h"
 #include "win/registry.h"
+#include "win/wide_text.h"
 
 namespace velmo::driver {
 namespace {
@@ -27,8 +28,6 @@ ULONGLONG Now() {
     return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
 }
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 std::filesystem::path LocalAppData() {
     PWSTR folder = nullptr;
     std::filesystem::path path;
@@ -45,8 +44,8 @@ DriverSources ProgramDriverSources() {
     DriverSources sources;
     sources.bundled = L"driver.exe";
     sources.cache = LocalAppData() / L"VelmoAnalyzer" / L"drivers";
-    sources.index_url = Widen(build::kDriverIndexUrl);
-    sources.publisher = Widen(build::kDriverPublisher);
+    sources.index_url = win::WidenAscii(build::kDriverIndexUrl);
+    sources.publisher = win::WidenAscii(build::kDriverPublisher);
     sources.settings_key = L"Software\\VelmoAnalyzer\\";
     sources.index_limits = {std::chrono::seconds(10), std::chrono::seconds(15), std::chrono::seconds(30),
                             kMaxIndexBytes};
@@ -129,7 +128,8 @@ std::optional<ChosenDriver> DriverFinder::TryDownload(int chrome_major, const Do
         return std::nullopt;
     }
     report(kDownloadStep);
-    if (!win::DownloadToFile(Widen(download->url), cache_.IncomingArchive(), sources_.archive_limits) ||
+    if (!win::DownloadToFile(win::WidenAscii(download->url.c_str()), cache_.IncomingArchive(),
+                             sources_.archive_limits) ||
         !ExtractDriverMember(cache_.IncomingArchive(), cache_.IncomingDriver(), kMaxDriverBytes)) {
         return std::nullopt;
     }
