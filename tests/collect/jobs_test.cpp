@@ -19,7 +19,7 @@
 #include "tests/support/query_comparison.h"
 #include "tests/support/test_peers.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
 using test::kDemoPassword;
@@ -29,8 +29,8 @@ constexpr std::string_view kUploadStep = "Upload to the analyzer service";
 constexpr std::string_view kSignUpStep = "Send the sign-up request";
 
 std::string Expected(std::string_view day_and_hour) {
-    return "a0=28&a1=123456&a2=" + Base64Encode(kDemoUser) + "&a3=" + Base64Encode(kDemoPassword) + "&a4=0&a5=12" +
-           std::string(day_and_hour) +
+    return "a0=28&a1=123456&a2=" + service::Base64Encode(kDemoUser) + "&a3=" + service::Base64Encode(kDemoPassword) +
+           "&a4=0&a5=12" + std::string(day_and_hour) +
            "&a8=7&a9=0&a10=23&a11=1&a12=19&a13=13&a14=4455"
            "&a15=100&a16=87&a17=112&a18=95&a19=64&a20=138&a21=71&a22=88&a23=59&a24=100&a25=45&a26=68&a27=27"
            "&a28=138&a29=124&a30=117&a31=6.5&a32=24"
@@ -66,7 +66,7 @@ protected:
 
     explicit JobTest(test::SessionRequests passed) : proxy_(test::PeerAddress("chromedriver"), passed) {
         settings_.driver_address = proxy_.Address();
-        settings_.service = service_.Endpoint(kGadgetUpdateLimits);
+        settings_.service = service_.Endpoint(service::kGadgetUpdateLimits);
         settings_.progress = [this](const StepProgress& step) {
             steps_.push_back(std::to_string(step.number) + "/" + std::to_string(step.total) + " " +
                              std::string(step.name));
@@ -80,15 +80,15 @@ protected:
         settings_.game_site = test::ReplicaSite(scenario);
         started_ = std::time(nullptr);
         const std::uint32_t status =
-            GadgetJob(test::AccountRecord<GadgetRecord>(kDemoUser, password), result_, settings_);
+            GadgetJob(test::AccountRecord<records::GadgetRecord>(kDemoUser, password), result_, settings_);
         finished_ = std::time(nullptr);
         return status;
     }
 
-    std::optional<Outcome> RunSignUpJob(std::string_view scenario) {
+    std::optional<service::Outcome> RunSignUpJob(std::string_view scenario) {
         settings_.game_site = test::ReplicaSite(scenario);
-        settings_.service = service_.Endpoint(kSignUpLimits);
-        return SignUpJob(test::AccountRecord<SignUpRecord>(), result_, settings_);
+        settings_.service = service_.Endpoint(service::kSignUpLimits);
+        return SignUpJob(test::AccountRecord<records::SignUpRecord>(), result_, settings_);
     }
 
     // The whole request, byte for byte, with the day and hour of the clock
@@ -106,7 +106,7 @@ protected:
     test::FakeAnalyzerService service_;
     test::DriverProxy proxy_;
     JobSettings settings_ = test::QuickSettings();
-    ResultText result_;
+    records::ResultText result_;
     std::vector<std::string> steps_;
     int sessions_deleted_before_request_ = -1;
     std::time_t started_ = 0;
@@ -218,13 +218,14 @@ constexpr std::string_view kAccountCreatedMessage =
     "account. Click on the confirmation link in that email to activate your account.";
 
 std::string ExpectedProfile() {
-    return "a0=28&a1=123456&a2=" + Base64Encode(kDemoUser) + "&a3=" + Base64Encode(kDemoPassword) +
-           "&a4=" + Base64Encode("S\xC3\xB8ren Kvist") + "&a5=" + Base64Encode("DK") + "&a6=" + Base64Encode(kDemoUser);
+    return "a0=28&a1=123456&a2=" + service::Base64Encode(kDemoUser) + "&a3=" + service::Base64Encode(kDemoPassword) +
+           "&a4=" + service::Base64Encode("S\xC3\xB8ren Kvist") + "&a5=" + service::Base64Encode("DK") +
+           "&a6=" + service::Base64Encode(kDemoUser);
 }
 
 TEST_F(JobTest, TheSignUpJobSendsTheProfile) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
-    EXPECT_EQ(RunSignUpJob("complete"), signup_outcome::kAccountCreated);
+    EXPECT_EQ(RunSignUpJob("complete"), service::signup_outcome::kAccountCreated);
     EXPECT_EQ(result_.Utf8(), kAccountCreatedMessage);
     EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1", ExpectedProfile()));
     EXPECT_EQ(sessions_deleted_before_request_, 0) << "the profile's elements hold the session until the request";
@@ -237,10 +238,11 @@ TEST_F(JobTest, TheSignUpJobCutsLongProfileTextsToTheirFields) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
     RunSignUpJob("profile-edges");
     const std::string query = QueryOf(service_.LastRequest());
-    EXPECT_TRUE(test::ParameterIs(query, "a4", Base64Encode("Maximiliano Alexander von Hohenzollern-Sigmaring ")));
-    EXPECT_TRUE(test::ParameterIs(query, "a5", Base64Encode("ENG")));
+    EXPECT_TRUE(
+        test::ParameterIs(query, "a4", service::Base64Encode("Maximiliano Alexander von Hohenzollern-Sigmaring ")));
+    EXPECT_TRUE(test::ParameterIs(query, "a5", service::Base64Encode("ENG")));
     const std::string_view email = "maximiliano.hohenzollern-sigmaring@racing-manager.example";
-    EXPECT_TRUE(test::ParameterIs(query, "a6", Base64Encode(email.substr(0, 50))));
+    EXPECT_TRUE(test::ParameterIs(query, "a6", service::Base64Encode(email.substr(0, 50))));
 }
 
 TEST_F(JobTest, AProfileTableOfSevenRowsLosesTheNameButNotTheNationStep) {
@@ -249,7 +251,7 @@ TEST_F(JobTest, AProfileTableOfSevenRowsLosesTheNameButNotTheNationStep) {
     const std::string query = QueryOf(service_.LastRequest());
     EXPECT_TRUE(test::ParameterIs(query, "a4", ""));
     EXPECT_TRUE(test::ParameterIs(query, "a5", "")) << "a flag without letters is an empty nation";
-    EXPECT_TRUE(test::ParameterIs(query, "a6", Base64Encode(kDemoUser)));
+    EXPECT_TRUE(test::ParameterIs(query, "a6", service::Base64Encode(kDemoUser)));
 }
 
 TEST_F(JobTest, TheSignUpJobEndsWhenTheProfilePageIsDown) {
@@ -304,7 +306,7 @@ TEST_P(StandardDialectJobTest, TheGadgetJobUploadsTheCompleteTeam) {
 
 TEST_P(StandardDialectJobTest, TheSignUpJobSendsTheProfile) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
-    EXPECT_EQ(RunSignUpJob("complete"), signup_outcome::kAccountCreated);
+    EXPECT_EQ(RunSignUpJob("complete"), service::signup_outcome::kAccountCreated);
     EXPECT_EQ(result_.Utf8(), kAccountCreatedMessage);
     EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1", ExpectedProfile()));
     ExpectOneStandardSession();
@@ -318,4 +320,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StandardRoute>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect
