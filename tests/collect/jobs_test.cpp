@@ -22,6 +22,7 @@
 namespace velmo::collect {
 namespace {
 
+using service::Base64Encode;
 using test::kDemoPassword;
 using test::kDemoUser;
 
@@ -29,8 +30,8 @@ constexpr std::string_view kUploadStep = "Upload to the analyzer service";
 constexpr std::string_view kSignUpStep = "Send the sign-up request";
 
 std::string Expected(std::string_view day_and_hour) {
-    return "a0=28&a1=123456&a2=" + service::Base64Encode(kDemoUser) + "&a3=" + service::Base64Encode(kDemoPassword) +
-           "&a4=0&a5=12" + std::string(day_and_hour) +
+    return "a0=28&a1=123456&a2=" + Base64Encode(kDemoUser) + "&a3=" + Base64Encode(kDemoPassword) + "&a4=0&a5=12" +
+           std::string(day_and_hour) +
            "&a8=7&a9=0&a10=23&a11=1&a12=19&a13=13&a14=4455"
            "&a15=100&a16=87&a17=112&a18=95&a19=64&a20=138&a21=71&a22=88&a23=59&a24=100&a25=45&a26=68&a27=27"
            "&a28=138&a29=124&a30=117&a31=6.5&a32=24"
@@ -218,9 +219,8 @@ constexpr std::string_view kAccountCreatedMessage =
     "account. Click on the confirmation link in that email to activate your account.";
 
 std::string ExpectedProfile() {
-    return "a0=28&a1=123456&a2=" + service::Base64Encode(kDemoUser) + "&a3=" + service::Base64Encode(kDemoPassword) +
-           "&a4=" + service::Base64Encode("S\xC3\xB8ren Kvist") + "&a5=" + service::Base64Encode("DK") +
-           "&a6=" + service::Base64Encode(kDemoUser);
+    return "a0=28&a1=123456&a2=" + Base64Encode(kDemoUser) + "&a3=" + Base64Encode(kDemoPassword) +
+           "&a4=" + Base64Encode("S\xC3\xB8ren Kvist") + "&a5=" + Base64Encode("DK") + "&a6=" + Base64Encode(kDemoUser);
 }
 
 TEST_F(JobTest, TheSignUpJobSendsTheProfile) {
@@ -238,11 +238,10 @@ TEST_F(JobTest, TheSignUpJobCutsLongProfileTextsToTheirFields) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
     RunSignUpJob("profile-edges");
     const std::string query = QueryOf(service_.LastRequest());
-    EXPECT_TRUE(
-        test::ParameterIs(query, "a4", service::Base64Encode("Maximiliano Alexander von Hohenzollern-Sigmaring ")));
-    EXPECT_TRUE(test::ParameterIs(query, "a5", service::Base64Encode("ENG")));
+    EXPECT_TRUE(test::ParameterIs(query, "a4", Base64Encode("Maximiliano Alexander von Hohenzollern-Sigmaring ")));
+    EXPECT_TRUE(test::ParameterIs(query, "a5", Base64Encode("ENG")));
     const std::string_view email = "maximiliano.hohenzollern-sigmaring@racing-manager.example";
-    EXPECT_TRUE(test::ParameterIs(query, "a6", service::Base64Encode(email.substr(0, 50))));
+    EXPECT_TRUE(test::ParameterIs(query, "a6", Base64Encode(email.substr(0, 50))));
 }
 
 TEST_F(JobTest, AProfileTableOfSevenRowsLosesTheNameButNotTheNationStep) {
@@ -251,7 +250,7 @@ TEST_F(JobTest, AProfileTableOfSevenRowsLosesTheNameButNotTheNationStep) {
     const std::string query = QueryOf(service_.LastRequest());
     EXPECT_TRUE(test::ParameterIs(query, "a4", ""));
     EXPECT_TRUE(test::ParameterIs(query, "a5", "")) << "a flag without letters is an empty nation";
-    EXPECT_TRUE(test::ParameterIs(query, "a6", service::Base64Encode(kDemoUser)));
+    EXPECT_TRUE(test::ParameterIs(query, "a6", Base64Encode(kDemoUser)));
 }
 
 TEST_F(JobTest, TheSignUpJobEndsWhenTheProfilePageIsDown) {
