@@ -13,7 +13,7 @@ inline constexpr wchar_t kCredentialsKey[] = L"Software\\VelmoAnalyzer\\";
 // The most characters read back: a record field less its terminator. Typing
 // stops at kMaxCredentialBytes; a longer remembered value is kept whole, so
 // that the job refuses it aloud instead of sending it cut.
-inline constexpr std::size_t kCredentialLength = kCredentialFieldWidth - 1;
+inline constexpr std::size_t kCredentialLength = records::kCredentialFieldWidth - 1;
 
 struct Credentials {
     std::wstring user_name;

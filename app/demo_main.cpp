@@ -10,7 +10,7 @@
 // the stand-in analyzer service on their fixed demo ports, and a driver that
 // does not match Chrome is looked for on the replica site, which has none.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    velmo::JobSettings settings = velmo::ProductJobSettings();
+    velmo::collect::JobSettings settings = velmo::collect::ProductJobSettings();
     settings.game_site = "http://127.0.0.1:" VELMO_DEMO_SITE_PORT "/complete";
     settings.service.host = "127.0.0.1";
     settings.service.port = std::stoi(VELMO_DEMO_SERVICE_PORT);

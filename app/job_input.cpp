@@ -9,6 +9,9 @@
 
 namespace velmo::app {
 
+using records::CopyField;
+using records::kMaxCredentialBytes;
+
 bool StoreCredential(const std::wstring& text, std::span<char> field) {
     const std::string utf8 = win::Utf8FromWide(text);
     const std::size_t room = field.empty() ? 0 : std::min(kMaxCredentialBytes, field.size() - 1);

@@ -4,6 +4,11 @@
 #include "app/message_box.h"
 
 namespace velmo::app {
+
+using records::GadgetRecord;
+using records::ResultText;
+using records::SignUpRecord;
+
 namespace {
 
 constexpr wchar_t kErrorMessage[] = L"An error occurred.";

@@ -25,13 +25,15 @@ enum JobKind : std::int32_t {
 };
 
 // The job's input record; the job owns it once called.
-using JobInput = std::variant<std::monostate, std::unique_ptr<SignUpRecord>, std::unique_ptr<GadgetRecord>>;
+using JobInput =
+    std::variant<std::monostate, std::unique_ptr<records::SignUpRecord>, std::unique_ptr<records::GadgetRecord>>;
 
 // What the worker thread calls for each job kind, with the names of each
 // job's steps for the wait window; tests put stand-in jobs here.
 struct JobFunctions {
-    std::function<void(std::unique_ptr<SignUpRecord>, ResultText&, const StepReporter&)> sign_up;
-    std::function<void(std::unique_ptr<GadgetRecord>, ResultText&, const StepReporter&)> gadget_update;
+    std::function<void(std::unique_ptr<records::SignUpRecord>, records::ResultText&, const StepReporter&)> sign_up;
+    std::function<void(std::unique_ptr<records::GadgetRecord>, records::ResultText&, const StepReporter&)>
+        gadget_update;
     std::span<const std::string_view> sign_up_steps;
     std::span<const std::string_view> gadget_update_steps;
     // Lets the wait window show before the job starts its work.

@@ -19,6 +19,11 @@
 #include "win/window_procedure.h"
 
 namespace velmo::app {
+
+using records::GadgetRecord;
+using records::kMaxCredentialBytes;
+using records::SignUpRecord;
+
 namespace {
 
 constexpr wchar_t kTitle[] = L"VelmoAnalyzer";

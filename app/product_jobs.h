@@ -9,6 +9,6 @@ namespace velmo::app {
 // this build's game site and analyzer service, the real pauses.
 JobFunctions ProductJobFunctions();
 
-JobFunctions JobFunctionsWith(JobSettings settings);
+JobFunctions JobFunctionsWith(collect::JobSettings settings);
 
 }  // namespace velmo::app

@@ -5,6 +5,9 @@
 #include "build_settings.h"
 
 namespace velmo::cli {
+
+using records::kMaxCredentialBytes;
+
 namespace {
 
 int ParsePort(const std::string& text) {

@@ -29,7 +29,7 @@ std::optional<std::string> ReadPassword(Console& console) {
     return password;
 }
 
-void ApplyOptions(const CliOptions& options, JobSettings& settings) {
+void ApplyOptions(const CliOptions& options, collect::JobSettings& settings) {
     if (options.driver) {
         settings.driver_address = *options.driver;
     }
@@ -46,9 +46,9 @@ void ApplyOptions(const CliOptions& options, JobSettings& settings) {
 
 // One line per step as it starts: its number of the total, its name and
 // the seconds since the job began.
-ProgressHook ProgressPrinter(std::ostream& err) {
+collect::ProgressHook ProgressPrinter(std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();
-    return [&err, start](const StepProgress& step) {
+    return [&err, start](const collect::StepProgress& step) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", elapsed.count());
@@ -59,31 +59,34 @@ ProgressHook ProgressPrinter(std::ostream& err) {
 template <class Record>
 std::unique_ptr<Record> RecordFor(const CliOptions& options, const std::string& password) {
     auto record = std::make_unique<Record>();
-    CopyField(record->user_name, options.user);
-    CopyField(record->password, password);
+    records::CopyField(record->user_name, options.user);
+    records::CopyField(record->password, password);
     return record;
 }
 
-int RunGadgets(const CliOptions& options, const std::string& password, const JobSettings& settings, Console& console) {
-    auto record = RecordFor<GadgetRecord>(options, password);
-    ResultText result;
+int RunGadgets(const CliOptions& options, const std::string& password, const collect::JobSettings& settings,
+               Console& console) {
+    auto record = RecordFor<records::GadgetRecord>(options, password);
+    records::ResultText result;
     if (options.dry_run) {
-        JobProgress progress(settings.progress, kGadgetCollectSteps);
-        if (!CollectGadgets(*record, settings, result, progress)) {
+        collect::JobProgress progress(settings.progress, collect::kGadgetCollectSteps);
+        if (!collect::CollectGadgets(*record, settings, result, progress)) {
             console.out << result.Utf8() << '\n';
             return kExitJobFailed;
         }
         PrintGadgetRecord(*record, console.out);
         return kExitSuccess;
     }
-    const std::uint32_t status = GadgetJob(std::move(record), result, settings);
+    const std::uint32_t status = collect::GadgetJob(std::move(record), result, settings);
     console.out << result.Utf8() << '\n';
     return status == 0 ? kExitSuccess : kExitJobFailed;
 }
 
-int RunSignUp(const CliOptions& options, const std::string& password, const JobSettings& settings, Console& console) {
-    ResultText result;
-    const std::optional<Outcome> outcome = SignUpJob(RecordFor<SignUpRecord>(options, password), result, settings);
+int RunSignUp(const CliOptions& options, const std::string& password, const collect::JobSettings& settings,
+              Console& console) {
+    records::ResultText result;
+    const std::optional<service::Outcome> outcome =
+        collect::SignUpJob(RecordFor<records::SignUpRecord>(options, password), result, settings);
     console.out << result.Utf8() << '\n';
     return outcome && outcome->Succeeded() ? kExitSuccess : kExitJobFailed;
 }
@@ -95,7 +98,7 @@ int UsageFailure(Console& console, const std::string& problem) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, Console console, JobSettings base) {
+int RunCli(const std::vector<std::string>& args, Console console, collect::JobSettings base) {
     CliOptions options;
     try {
         options = ParseCliOptions(args);
@@ -110,12 +113,12 @@ int RunCli(const std::vector<std::string>& args, Console console, JobSettings ba
     if (!password) {
         return UsageFailure(console, "no password on standard input");
     }
-    if (password->size() > kMaxCredentialBytes) {
+    if (password->size() > records::kMaxCredentialBytes) {
         return UsageFailure(console, TooLongText("the password"));
     }
 
     ApplyOptions(options, base);
-    base.progress = options.quiet ? ProgressHook{} : ProgressPrinter(console.err);
+    base.progress = options.quiet ? collect::ProgressHook{} : ProgressPrinter(console.err);
     try {
         const net::SocketLibrary sockets;
         if (!sockets.started()) {

@@ -23,6 +23,7 @@ struct Console {
 
 // Runs the command line (the arguments after the program name) with the
 // base settings, which the options override, and returns the exit status.
-int RunCli(const std::vector<std::string>& args, Console console, JobSettings base = ProductJobSettings());
+int RunCli(const std::vector<std::string>& args, Console console,
+           collect::JobSettings base = collect::ProductJobSettings());
 
 }  // namespace velmo::cli

@@ -10,7 +10,7 @@ namespace velmo::cli {
 namespace {
 
 // Indexed like GadgetRecord::driver_skills.
-constexpr std::array<std::string_view, kDriverSkillCount> kDriverSkillNames = {
+constexpr std::array<std::string_view, records::kDriverSkillCount> kDriverSkillNames = {
     "energy",  "overall",  "concentration", "talent",     "aggressiveness", "experience", "technical insight",
     "stamina", "charisma", "motivation",    "reputation", "weight",         "age",
 };
@@ -27,9 +27,9 @@ void NumberedLine(std::ostream& out, std::string_view name, int number, const Va
 
 }  // namespace
 
-void PrintGadgetRecord(const GadgetRecord& record, std::ostream& out) {
+void PrintGadgetRecord(const records::GadgetRecord& record, std::ostream& out) {
     Line(out, "manager ID", record.manager_id);
-    Line(out, "user name", FieldText(record.user_name));
+    Line(out, "user name", records::FieldText(record.user_name));
     Line(out, "division", record.division);
     Line(out, "group", record.group);
     Line(out, "tyre supplier", record.tyre_supplier);
@@ -39,26 +39,26 @@ void PrintGadgetRecord(const GadgetRecord& record, std::ostream& out) {
     Line(out, "forecast 2 rain", record.forecast2_rain);
     Line(out, "race forecast average", record.race_forecast_average);
     Line(out, "driver ID", record.driver_id);
-    for (int skill = 0; skill < kDriverSkillCount; ++skill) {
+    for (int skill = 0; skill < records::kDriverSkillCount; ++skill) {
         Line(out, "driver " + std::string(kDriverSkillNames[skill]), record.driver_skills[skill]);
     }
-    for (int i = 0; i < kCarValueCount; ++i) {
+    for (int i = 0; i < records::kCarValueCount; ++i) {
         NumberedLine(out, "car value", i + 1, record.car_values[i]);
     }
     Line(out, "car parts level average", record.car_parts_level_average);
     Line(out, "car parts wear average", record.car_parts_wear_average);
-    for (int part = 0; part < kCarPartCount; ++part) {
+    for (int part = 0; part < records::kCarPartCount; ++part) {
         out << "car part " << part + 1 << ": level " << record.car_parts[part].level << ", wear "
             << record.car_parts[part].wear << '\n';
     }
     Line(out, "technical director ID", record.technical_director_id);
-    for (int i = 0; i < kTechnicalDirectorSkillCount; ++i) {
+    for (int i = 0; i < records::kTechnicalDirectorSkillCount; ++i) {
         NumberedLine(out, "technical director skill", i + 1, record.technical_director_skills[i]);
     }
-    for (int i = 0; i < kStaffValueCount; ++i) {
+    for (int i = 0; i < records::kStaffValueCount; ++i) {
         NumberedLine(out, "staff value", i + 1, record.staff_values[i]);
     }
-    for (int i = 0; i < kFacilityLevelCount; ++i) {
+    for (int i = 0; i < records::kFacilityLevelCount; ++i) {
         NumberedLine(out, "facility level", i + 1, record.facility_levels[i]);
     }
     Line(out, "first salary (millions)", record.first_salary);

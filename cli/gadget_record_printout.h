@@ -8,6 +8,6 @@ namespace velmo::cli {
 
 // One "name: value" line per field of the record, in record order. The
 // password is never printed.
-void PrintGadgetRecord(const GadgetRecord& record, std::ostream& out);
+void PrintGadgetRecord(const records::GadgetRecord& record, std::ostream& out);
 
 }  // namespace velmo::cli

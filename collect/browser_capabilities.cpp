@@ -5,7 +5,7 @@
 
 #include <picojson.h>
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
 constexpr std::string_view kCapabilitiesText =
@@ -26,4 +26,4 @@ webdriver::Capabilities HeadlessChrome() {
     return capabilities;
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

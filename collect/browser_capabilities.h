@@ -2,10 +2,10 @@
 
 #include "webdriver/capabilities.h"
 
-namespace velmo {
+namespace velmo::collect {
 
 // The browser every job asks the driver for: headless Chrome in a
 // 1920x1080 window, with the client's Chrome defaults.
 webdriver::Capabilities HeadlessChrome();
 
-}  // namespace velmo
+}  // namespace velmo::collect

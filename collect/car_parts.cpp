@@ -4,7 +4,12 @@
 #include "collect/text_helpers.h"
 #include "webdriver/session.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+using records::kCarPartCount;
+using records::kCarValueCount;
+
 namespace {
 
 constexpr std::size_t kLevelCell = 0;
@@ -39,4 +44,4 @@ void ReadCarParts(const webdriver::Session& session, GadgetRecord& record) {
     record.car_parts_level_average = level_sum / kCarPartCount;
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

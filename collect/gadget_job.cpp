@@ -16,9 +16,11 @@
 #include "service/local_clock.h"
 #include "webdriver/client.h"
 
-namespace velmo {
-bool CollectGadgets(GadgetRecord& record, const JobSettings& settings, ResultText& result, JobProgress& progress) {
-    auto driver = SignIn(settings, FieldText(record.user_name), FieldText(record.password), result, progress);
+namespace velmo::collect {
+bool CollectGadgets(records::GadgetRecord& record, const JobSettings& settings, records::ResultText& result,
+                    JobProgress& progress) {
+    auto driver =
+        SignIn(settings, records::FieldText(record.user_name), records::FieldText(record.password), result, progress);
     if (!driver) {
         return false;
     }
@@ -83,7 +85,8 @@ bool CollectGadgets(GadgetRecord& record, const JobSettings& settings, ResultTex
     return true;
 }
 
-std::uint32_t GadgetJob(std::unique_ptr<GadgetRecord> record, ResultText& result, const JobSettings& settings) {
+std::uint32_t GadgetJob(std::unique_ptr<records::GadgetRecord> record, records::ResultText& result,
+                        const JobSettings& settings) {
     if (!record) {
         result.Write(kNoRecordMessage);
         return kJobEndedEarly;
@@ -93,7 +96,8 @@ std::uint32_t GadgetJob(std::unique_ptr<GadgetRecord> record, ResultText& result
         return kJobEndedEarly;
     }
     progress.Begin("Upload to the analyzer service");
-    return SendGadgetUpdate(std::move(record), result, settings.service, CurrentLocalDayAndHour()).Code();
+    return service::SendGadgetUpdate(std::move(record), result, settings.service, service::CurrentLocalDayAndHour())
+        .Code();
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

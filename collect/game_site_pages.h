@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::collect {
 
 // A page of the game site that a job opens, with the message that stays in
 // the result text when it cannot be opened.
@@ -26,4 +26,4 @@ inline std::string PathWithId(const GamePage& page, std::int32_t id) {
     return std::string(page.path) + std::to_string(id);
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace velmo {
+namespace velmo::collect {
 
 // The major version of the Chrome installed for the current user, read from
 // the "version" value that Chrome keeps under the current user's
@@ -10,4 +10,4 @@ namespace velmo {
 // on every system but Windows.
 std::optional<int> InstalledChromeMajor();
 
-}  // namespace velmo
+}  // namespace velmo::collect

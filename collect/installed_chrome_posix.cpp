@@ -1,7 +1,7 @@
 #include "collect/installed_chrome.h"
 
-namespace velmo {
+namespace velmo::collect {
 
 std::optional<int> InstalledChromeMajor() { return std::nullopt; }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -5,7 +5,7 @@
 
 #include "collect/installed_chrome.h"
 
-namespace velmo {
+namespace velmo::collect {
 
 std::optional<int> InstalledChromeMajor() {
     std::array<wchar_t, 101> version{};
@@ -22,4 +22,4 @@ std::optional<int> InstalledChromeMajor() {
     return static_cast<int>(major);
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmo {
+namespace velmo::collect {
 
 void JobProgress::Begin(std::string_view step_name) {
     const auto listed = std::find(steps_.begin(), steps_.end(), step_name);
@@ -13,4 +13,4 @@ void JobProgress::Begin(std::string_view step_name) {
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

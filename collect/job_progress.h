@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::collect {
 
 struct StepProgress {
     int number;
@@ -31,4 +31,4 @@ private:
     int number_ = 0;
 };
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -4,7 +4,9 @@
 
 #include "build_settings.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using service::ProductServiceEndpoint;
 
 JobSettings ProductJobSettings() {
     return JobSettings{
@@ -19,6 +21,6 @@ JobSettings ProductJobSettings() {
     };
 }
 
-void SleepFor(milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SleepFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -9,23 +9,21 @@
 #include "webdriver/dialect.h"
 #include "webdriver/request_limits.h"
 
-namespace velmo {
-
-using std::chrono::milliseconds;
+namespace velmo::collect {
 
 // The fixed pauses of the jobs: they wait for the game site with plain
 // sleeps, not by polling.
 struct Pacing {
-    milliseconds after_sign_in_page{5000};
-    milliseconds after_sign_in_submit{6000};
+    std::chrono::milliseconds after_sign_in_page{5000};
+    std::chrono::milliseconds after_sign_in_submit{6000};
     // After each navigation and each click on a view's tab.
-    milliseconds after_page_change{2000};
-    milliseconds before_second_attempt{5000};
+    std::chrono::milliseconds after_page_change{2000};
+    std::chrono::milliseconds before_second_attempt{5000};
     // The driver's implicit wait for element lookups.
-    milliseconds implicit_wait{10000};
+    std::chrono::milliseconds implicit_wait{10000};
 };
 
-using SleepFunction = std::function<void(milliseconds)>;
+using SleepFunction = std::function<void(std::chrono::milliseconds)>;
 
 struct JobSettings {
     std::string driver_address;
@@ -36,7 +34,7 @@ struct JobSettings {
     webdriver::RequestLimits driver_limits;
     // Scheme and host, without a trailing slash.
     std::string game_site;
-    ServiceEndpoint service;
+    service::ServiceEndpoint service;
     Pacing pacing;
     SleepFunction sleep;
     // Told as each step starts; may be empty.
@@ -47,6 +45,6 @@ struct JobSettings {
 // this build's game site and analyzer service, the real pauses.
 JobSettings ProductJobSettings();
 
-void SleepFor(milliseconds duration);
+void SleepFor(std::chrono::milliseconds duration);
 
-}  // namespace velmo
+}  // namespace velmo::collect

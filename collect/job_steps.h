@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::collect {
 
 // The steps of each job in the order they run, under the names both runners
 // show: the command-line runner prints them, the wait window shows them by
@@ -55,4 +55,4 @@ inline constexpr std::array<std::string_view, 26> kGadgetJobSteps{
 inline constexpr std::span<const std::string_view> kGadgetCollectSteps =
     std::span(kGadgetJobSteps).first<kGadgetJobSteps.size() - 1>();
 
-}  // namespace velmo
+}  // namespace velmo::collect

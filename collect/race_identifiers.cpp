@@ -7,7 +7,10 @@
 #include "collect/text_helpers.h"
 #include "webdriver/session.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+
 namespace {
 
 constexpr std::size_t kIdDigits = 10;
@@ -66,4 +69,4 @@ void ReadDivisionAndGroup(const webdriver::Session& session, GadgetRecord& recor
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

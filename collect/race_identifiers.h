@@ -9,7 +9,7 @@ namespace webdriver {
 class Session;
 }
 
-namespace velmo {
+namespace velmo::collect {
 
 // Bodies of the steps that read the page the game site shows right after
 // signing in. Each throws when the page does not show what it needs; values
@@ -28,8 +28,8 @@ std::int32_t ReadManagerId(const webdriver::Session& session);
 
 // The driver and technical director IDs from the staff section's links; the
 // technical director ID is 0 when the second link is no technical director's.
-void ReadStaffIds(const webdriver::Session& session, GadgetRecord& record);
+void ReadStaffIds(const webdriver::Session& session, records::GadgetRecord& record);
 
-void ReadDivisionAndGroup(const webdriver::Session& session, GadgetRecord& record);
+void ReadDivisionAndGroup(const webdriver::Session& session, records::GadgetRecord& record);
 
-}  // namespace velmo
+}  // namespace velmo::collect

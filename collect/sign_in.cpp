@@ -10,7 +10,10 @@
 #include "webdriver/element.h"
 #include "webdriver/version_mismatch.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::ResultText;
+
 namespace {
 
 const webdriver::By kNavigationButton = webdriver::ByCss(
@@ -126,4 +129,4 @@ std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::s
     return driver;
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

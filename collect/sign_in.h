@@ -13,7 +13,7 @@ class Session;
 class WebDriver;
 }  // namespace webdriver
 
-namespace velmo {
+namespace velmo::collect {
 
 // The steps that SignIn reports: the first of every job.
 inline constexpr std::span<const std::string_view> kSignInSteps = std::span(kSignUpJobSteps).first<4>();
@@ -34,7 +34,8 @@ std::string DriverMismatchMessage(int driver_major, int chrome_major);
 // holds the message and no browser session is left open. A menu or form
 // that cannot be used twice is not an end: the job goes on not signed in.
 std::unique_ptr<webdriver::WebDriver> SignIn(const JobSettings& settings, std::string_view user_name,
-                                             std::string_view password, ResultText& result, JobProgress& progress);
+                                             std::string_view password, records::ResultText& result,
+                                             JobProgress& progress);
 
 // Body of the menu step on the sign-in page: opens the sign-in form.
 void OpenSignInForm(const webdriver::Session& session);
@@ -47,4 +48,4 @@ void SubmitSignInForm(const webdriver::Session& session, std::string_view user_n
 // "ERROR: Unable to establish a connection with <the game site's host>."
 std::string GameSiteConnectionMessage(std::string_view game_site);
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -14,7 +14,7 @@
 #include "service/signup_request.h"
 #include "webdriver/client.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
 constexpr std::size_t kNationLetters = 3;
@@ -28,14 +28,15 @@ webdriver::Element ProfileTable(const webdriver::Session& session, const char* a
 
 }  // namespace
 
-std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultText& result,
-                                 const JobSettings& settings) {
+std::optional<service::Outcome> SignUpJob(std::unique_ptr<records::SignUpRecord> record, records::ResultText& result,
+                                          const JobSettings& settings) {
     if (!record) {
         result.Write(kNoRecordMessage);
         return std::nullopt;
     }
     JobProgress progress(settings.progress, kSignUpJobSteps);
-    auto driver = SignIn(settings, FieldText(record->user_name), FieldText(record->password), result, progress);
+    auto driver =
+        SignIn(settings, records::FieldText(record->user_name), records::FieldText(record->password), result, progress);
     if (!driver) {
         return std::nullopt;
     }
@@ -62,7 +63,7 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
         cells.clear();
         cells = rows[0].FindElements(webdriver::ByTag("td"));
         FailUnless(cells.size() >= 2, "name row without two cells");
-        CopyField(record->name, cells[1].GetText());
+        records::CopyField(record->name, cells[1].GetText());
     });
 
     progress.Begin("Nation");
@@ -73,7 +74,7 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
         FailUnless(cells.size() >= 2, "nation row without two cells");
         const std::string style = cells[1].FindElement(webdriver::ByCss("div[class='flag']")).GetAttribute("style");
         const std::string letters = LettersAfter(style, "icon/flags/");
-        CopyField(record->nation, std::string_view(letters).substr(0, kNationLetters));
+        records::CopyField(record->nation, std::string_view(letters).substr(0, kNationLetters));
     });
 
     progress.Begin("Email");
@@ -83,12 +84,12 @@ std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultTex
                     .FindElement(webdriver::ByTag("tr"))
                     .FindElements(webdriver::ByTag("td"));
         FailUnless(cells.size() == 2, "e-mail row without two cells");
-        CopyField(record->email, cells[1].GetText());
+        records::CopyField(record->email, cells[1].GetText());
     });
 
     driver.reset();
     progress.Begin("Send the sign-up request");
-    return SendSignUp(std::move(record), result, settings.service);
+    return service::SendSignUp(std::move(record), result, settings.service);
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

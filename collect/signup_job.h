@@ -9,7 +9,7 @@
 #include "records/signup_record.h"
 #include "service/outcome.h"
 
-namespace velmo {
+namespace velmo::collect {
 
 inline constexpr std::string_view kNameMessage = "ERROR: Could not find or load... <Name>.";
 inline constexpr std::string_view kNationMessage = "ERROR: Could not find or load... <Nation>.";
@@ -19,6 +19,7 @@ inline constexpr std::string_view kEmailMessage = "ERROR: Could not find or load
 // service to create the player's account. Returns the request's outcome, or
 // nothing when the job ended before it; the result text holds the message
 // to show.
-std::optional<Outcome> SignUpJob(std::unique_ptr<SignUpRecord> record, ResultText& result, const JobSettings& settings);
+std::optional<service::Outcome> SignUpJob(std::unique_ptr<records::SignUpRecord> record, records::ResultText& result,
+                                          const JobSettings& settings);
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -7,7 +7,12 @@
 #include "collect/text_helpers.h"
 #include "webdriver/session.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+using records::kFacilityLevelCount;
+using records::kStaffValueCount;
+
 namespace {
 
 constexpr std::size_t kMaxSalaryDigits = 255;
@@ -65,4 +70,4 @@ void ReadFacilities(const webdriver::Session& session, GadgetRecord& record) {
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace velmo {
+namespace velmo::collect {
 
 // Thrown by a page step's body when the page does not show what the step
 // expects (a count, a marker, a digit); the step frame treats it like any
@@ -19,4 +19,4 @@ inline void FailUnless(bool condition, const char* what) {
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -4,7 +4,9 @@
 
 #include "webdriver/client.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::ResultText;
 
 void RunPageStep(const JobSettings& settings, ResultText& result, std::string_view message,
                  const std::function<void()>& body) {
@@ -39,4 +41,4 @@ void ShowSegment(const webdriver::Session& session, const JobSettings& settings,
     settings.sleep(settings.pacing.after_page_change);
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -12,18 +12,18 @@ class Session;
 class WebDriver;
 }  // namespace webdriver
 
-namespace velmo {
+namespace velmo::collect {
 
 // Runs one page step: the message goes into the result text before each
 // attempt; a body that throws anything gets one second attempt after a pause.
 // Giving up never ends the job: the message stays and the caller goes on.
-void RunPageStep(const JobSettings& settings, ResultText& result, std::string_view message,
+void RunPageStep(const JobSettings& settings, records::ResultText& result, std::string_view message,
                  const std::function<void()>& body);
 
 // Opens the game site's page at `path` and pauses. On failure the driver has
 // been destroyed (ending the browser session), the message stays in the
 // result text, and the caller must end the job.
-bool OpenPage(std::unique_ptr<webdriver::WebDriver>& driver, const JobSettings& settings, ResultText& result,
+bool OpenPage(std::unique_ptr<webdriver::WebDriver>& driver, const JobSettings& settings, records::ResultText& result,
               std::string_view message, std::string_view path);
 
 // Body of a step that switches the open page to one of its segment views
@@ -31,4 +31,4 @@ bool OpenPage(std::unique_ptr<webdriver::WebDriver>& driver, const JobSettings& 
 // the view to appear, which an attempt whose click failed skips.
 void ShowSegment(const webdriver::Session& session, const JobSettings& settings, std::string_view segment);
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -6,7 +6,11 @@
 #include "collect/text_helpers.h"
 #include "webdriver/session.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+using records::kTechnicalDirectorSkillCount;
+
 namespace {
 
 // Row 0 is the heading; row 9 is not uploaded.
@@ -24,4 +28,4 @@ void ReadTechnicalDirectorSkills(const webdriver::Session& session, GadgetRecord
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -5,7 +5,7 @@
 
 #include "collect/step_failure.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,4 +89,4 @@ std::string LettersAfter(std::string_view text, std::string_view marker) {
     return letters;
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::collect {
 
 // First occurrence of the marker at or after `from`, byte for byte.
 std::optional<std::size_t> FindMarker(std::string_view text, std::string_view marker, std::size_t from = 0);
@@ -37,4 +37,4 @@ std::int32_t FirstNumberAfter(std::string_view text, std::string_view marker, st
 // empty. Throws StepFailure when the marker is missing.
 std::string LettersAfter(std::string_view text, std::string_view marker);
 
-}  // namespace velmo
+}  // namespace velmo::collect

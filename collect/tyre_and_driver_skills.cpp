@@ -6,7 +6,11 @@
 #include "collect/text_helpers.h"
 #include "webdriver/session.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+using records::kDriverSkillCount;
+
 namespace {
 
 // Indexed by supplier code; the first name found in the style decides.
@@ -42,4 +46,4 @@ void ReadDriverSkills(const webdriver::Session& session, GadgetRecord& record) {
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

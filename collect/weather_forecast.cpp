@@ -6,7 +6,10 @@
 #include "collect/text_helpers.h"
 #include "webdriver/session.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+
 namespace {
 
 constexpr int kRaceFigures = 6;
@@ -57,4 +60,4 @@ void ReadWeather(const webdriver::Session& session, GadgetRecord& record) {
     record.race_forecast_average = sum / kRaceFigures;
 }
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -8,7 +8,7 @@ namespace webdriver {
 class Session;
 }
 
-namespace velmo {
+namespace velmo::collect {
 
 inline constexpr std::string_view kForecastViewMessage = "ERROR: Unable to load the 'Weather Forecast' page.";
 inline constexpr std::string_view kWeatherMessage = "ERROR: Could not find or load... <Weather>.";
@@ -18,6 +18,6 @@ inline constexpr std::string_view kForecastSegment = "forecast";
 // two columns are stored as soon as they are read; the race forecast average
 // only when all six of its figures were found, so that a partial sum is never
 // uploaded as an average.
-void ReadWeather(const webdriver::Session& session, GadgetRecord& record);
+void ReadWeather(const webdriver::Session& session, records::GadgetRecord& record);
 
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -27,7 +27,7 @@
 
 namespace {
 
-using velmo::GadgetRecord;
+using velmo::records::GadgetRecord;
 
 // A figure of at most three bytes: a sign and two digits, or three digits.
 bool IsFigure(std::int32_t value) { return value >= -99 && value <= 999; }
@@ -57,15 +57,16 @@ struct PageStep {
 };
 
 const PageStep kSteps[] = {
-    {"next-race", velmo::kNextRaceMessage, [](const webdriver::Session& s, GadgetRecord&) { velmo::CheckNextRace(s); },
+    {"next-race", velmo::collect::kNextRaceMessage,
+     [](const webdriver::Session& s, GadgetRecord&) { velmo::collect::CheckNextRace(s); },
      [](GadgetRecord&, const GadgetRecord&) {}, [](const GadgetRecord&, const GadgetRecord&, bool) {}},
-    {"manager-id", velmo::kManagerIdMessage,
-     [](const webdriver::Session& s, GadgetRecord& r) { r.manager_id = velmo::ReadManagerId(s); },
+    {"manager-id", velmo::collect::kManagerIdMessage,
+     [](const webdriver::Session& s, GadgetRecord& r) { r.manager_id = velmo::collect::ReadManagerId(s); },
      [](GadgetRecord& into, const GadgetRecord& after) { into.manager_id = after.manager_id; },
      [](const GadgetRecord& after, const GadgetRecord& before, bool) {
          CheckField(after.manager_id, before.manager_id, IsId, "a manager ID is read from a digit on");
      }},
-    {"staff-ids", velmo::kStaffIdsMessage, velmo::ReadStaffIds,
+    {"staff-ids", velmo::collect::kStaffIdsMessage, velmo::collect::ReadStaffIds,
      [](GadgetRecord& into, const GadgetRecord& after) {
          into.driver_id = after.driver_id;
          into.technical_director_id = after.technical_director_id;
@@ -75,7 +76,7 @@ const PageStep kSteps[] = {
          CheckField(after.technical_director_id, before.technical_director_id, IsId,
                     "a technical director ID is read from a digit on, or 0");
      }},
-    {"division", velmo::kDivisionMessage, velmo::ReadDivisionAndGroup,
+    {"division", velmo::collect::kDivisionMessage, velmo::collect::ReadDivisionAndGroup,
      [](GadgetRecord& into, const GadgetRecord& after) {
          into.division = after.division;
          into.group = after.group;
@@ -91,7 +92,7 @@ const PageStep kSteps[] = {
              FUZZ_CHECK(after.group == 0, "another division has group 0");
          }
      }},
-    {"weather", velmo::kWeatherMessage, velmo::ReadWeather,
+    {"weather", velmo::collect::kWeatherMessage, velmo::collect::ReadWeather,
      [](GadgetRecord& into, const GadgetRecord& after) {
          into.forecast1_value = after.forecast1_value;
          into.forecast1_rain = after.forecast1_rain;
@@ -113,21 +114,21 @@ const PageStep kSteps[] = {
                         "a failed weather step stores no race average");
          }
      }},
-    {"tyre-supplier", velmo::kTyreSupplierMessage, velmo::ReadTyreSupplier,
+    {"tyre-supplier", velmo::collect::kTyreSupplierMessage, velmo::collect::ReadTyreSupplier,
      [](GadgetRecord& into, const GadgetRecord& after) { into.tyre_supplier = after.tyre_supplier; },
      [](const GadgetRecord& after, const GadgetRecord& before, bool) {
          CheckField(
              after.tyre_supplier, before.tyre_supplier, [](std::int32_t c) { return c >= 0 && c <= 8; },
              "a tyre supplier is one of the nine codes");
      }},
-    {"driver-skills", velmo::kDriverSkillsMessage, velmo::ReadDriverSkills,
+    {"driver-skills", velmo::collect::kDriverSkillsMessage, velmo::collect::ReadDriverSkills,
      [](GadgetRecord& into, const GadgetRecord& after) {
          std::memcpy(into.driver_skills, after.driver_skills, sizeof into.driver_skills);
      },
      [](const GadgetRecord& after, const GadgetRecord& before, bool) {
          CheckFields(after.driver_skills, before.driver_skills, IsFigure, "a driver skill is a figure");
      }},
-    {"car-parts", velmo::kCarPartsMessage, velmo::ReadCarParts,
+    {"car-parts", velmo::collect::kCarPartsMessage, velmo::collect::ReadCarParts,
      [](GadgetRecord& into, const GadgetRecord& after) {
          std::memcpy(into.car_values, after.car_values, sizeof into.car_values);
          std::memcpy(into.car_parts, after.car_parts, sizeof into.car_parts);
@@ -136,7 +137,7 @@ const PageStep kSteps[] = {
      },
      [](const GadgetRecord& after, const GadgetRecord& before, bool succeeded) {
          CheckFields(after.car_values, before.car_values, IsFigure, "a car value is a figure");
-         for (int part = 0; part < velmo::kCarPartCount; ++part) {
+         for (int part = 0; part < velmo::records::kCarPartCount; ++part) {
              CheckField(after.car_parts[part].level, before.car_parts[part].level, IsFigure,
                         "a part level is a figure");
              CheckField(after.car_parts[part].wear, before.car_parts[part].wear, IsFigure, "a part wear is a figure");
@@ -150,15 +151,15 @@ const PageStep kSteps[] = {
          }
          double levels = 0.0;
          std::int32_t wear = 0;
-         for (const velmo::CarPart& part : after.car_parts) {
+         for (const velmo::records::CarPart& part : after.car_parts) {
              levels += part.level;
              wear += part.wear;
          }
-         FUZZ_CHECK(after.car_parts_level_average == levels / velmo::kCarPartCount &&
-                        after.car_parts_wear_average == wear / velmo::kCarPartCount,
+         FUZZ_CHECK(after.car_parts_level_average == levels / velmo::records::kCarPartCount &&
+                        after.car_parts_wear_average == wear / velmo::records::kCarPartCount,
                     "the averages are those of the eleven parts stored");
      }},
-    {"staff", velmo::kStaffMessage, velmo::ReadStaff,
+    {"staff", velmo::collect::kStaffMessage, velmo::collect::ReadStaff,
      [](GadgetRecord& into, const GadgetRecord& after) {
          std::memcpy(into.staff_values, after.staff_values, sizeof into.staff_values);
          into.first_salary = after.first_salary;
@@ -170,14 +171,14 @@ const PageStep kSteps[] = {
          CheckField(after.first_salary, before.first_salary, is_salary, "a salary is a 32-bit amount in millions");
          CheckField(after.second_salary, before.second_salary, is_salary, "a salary is a 32-bit amount in millions");
      }},
-    {"facilities", velmo::kFacilitiesMessage, velmo::ReadFacilities,
+    {"facilities", velmo::collect::kFacilitiesMessage, velmo::collect::ReadFacilities,
      [](GadgetRecord& into, const GadgetRecord& after) {
          std::memcpy(into.facility_levels, after.facility_levels, sizeof into.facility_levels);
      },
      [](const GadgetRecord& after, const GadgetRecord& before, bool) {
          CheckFields(after.facility_levels, before.facility_levels, IsFigure, "a facility level is a figure");
      }},
-    {"td-skills", velmo::kTechnicalDirectorSkillsMessage, velmo::ReadTechnicalDirectorSkills,
+    {"td-skills", velmo::collect::kTechnicalDirectorSkillsMessage, velmo::collect::ReadTechnicalDirectorSkills,
      [](GadgetRecord& into, const GadgetRecord& after) {
          std::memcpy(into.technical_director_skills, after.technical_director_skills,
                      sizeof into.technical_director_skills);
@@ -231,22 +232,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const GadgetRecord before = RecordBeforeTheStep();
     GadgetRecord record = before;
 
-    velmo::JobSettings settings;
+    velmo::collect::JobSettings settings;
     int pauses = 0;
-    settings.sleep = [&](velmo::milliseconds pause) {
+    settings.sleep = [&](std::chrono::milliseconds pause) {
         FUZZ_CHECK(pause == settings.pacing.before_second_attempt, "the frame pauses only before a second attempt");
         ++pauses;
     };
     int attempts = 0;
     bool first_failed = false;
     bool succeeded = false;
-    velmo::ResultText result;
-    velmo::RunPageStep(settings, result, step->message, [&] {
+    velmo::records::ResultText result;
+    velmo::collect::RunPageStep(settings, result, step->message, [&] {
         ++attempts;
         try {
             step->body(session, record);
             succeeded = true;
-        } catch (const velmo::StepFailure&) {
+        } catch (const velmo::collect::StepFailure&) {
             first_failed |= attempts == 1;
             throw;
         } catch (const webdriver::WebDriverException&) {

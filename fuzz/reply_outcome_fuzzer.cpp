@@ -20,6 +20,8 @@
 namespace {
 
 using namespace velmo;
+using namespace velmo::records;
+using namespace velmo::service;
 
 struct Expected {
     std::string_view phrase;  // empty for the outcomes no phrase gives

@@ -9,6 +9,9 @@
 #include "service/service_connection.h"
 
 namespace velmo::fuzz {
+
+using service::kReadChunkSize;
+
 namespace {
 
 constexpr net::SocketHandle kTheSocket = 7;

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace velmo;
+using namespace velmo::service;
 using std::chrono::milliseconds;
 
 constexpr milliseconds kLimit{15000};

@@ -26,7 +26,8 @@
 
 namespace {
 
-using namespace velmo;
+using namespace velmo::collect;
+using namespace velmo::records;
 
 constexpr std::size_t kWorkingBuffer = 256;
 // The widths the steps read with, and the edges around them.

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace velmo {
+namespace velmo::records {
 
 // Every credential field: room for 50 bytes of UTF-8 and a terminator.
 inline constexpr std::size_t kCredentialFieldWidth = 51;
@@ -67,4 +67,4 @@ struct GadgetRecord {
     double second_salary;
 };
 
-}  // namespace velmo
+}  // namespace velmo::records

@@ -4,7 +4,7 @@
 
 #include "records/text_field.h"
 
-namespace velmo {
+namespace velmo::records {
 namespace {
 
 // Decodes one UTF-8 sequence starting at text[i]; malformed bytes become
@@ -84,4 +84,4 @@ std::string ResultText::Utf8() const {
     return out;
 }
 
-}  // namespace velmo
+}  // namespace velmo::records

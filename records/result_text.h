@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::records {
 
 inline constexpr std::size_t kResultTextLength = 512;
 
@@ -24,4 +24,4 @@ private:
     std::array<wchar_t, kResultTextLength> text_{};
 };
 
-}  // namespace velmo
+}  // namespace velmo::records

@@ -4,7 +4,7 @@
 
 #include "records/gadget_record.h"
 
-namespace velmo {
+namespace velmo::records {
 
 inline constexpr int kNameFieldWidth = 51;
 inline constexpr int kNationFieldWidth = 21;
@@ -20,4 +20,4 @@ struct SignUpRecord {
     char email[kEmailFieldWidth];
 };
 
-}  // namespace velmo
+}  // namespace velmo::records

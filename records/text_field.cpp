@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmo {
+namespace velmo::records {
 namespace {
 
 // Length of the UTF-8 sequence that the lead byte announces; 1 for anything
@@ -53,4 +53,4 @@ std::string_view FieldText(std::span<const char> field) {
     return std::string_view(field.data(), std::find(field.begin(), field.end(), '\0') - field.begin());
 }
 
-}  // namespace velmo
+}  // namespace velmo::records

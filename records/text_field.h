@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::records {
 
 bool IsUtf8ContinuationByte(char byte);
 
@@ -18,4 +18,4 @@ void CopyField(std::span<char> field, std::string_view text,
 // The text of a zero-terminated field (all of it when no terminator).
 std::string_view FieldText(std::span<const char> field);
 
-}  // namespace velmo
+}  // namespace velmo::records

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmo {
+namespace velmo::service {
 
 std::string Base64Encode(std::string_view bytes) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -25,4 +25,4 @@ std::string Base64Encode(std::string_view bytes) {
     return out;
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

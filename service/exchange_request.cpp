@@ -2,7 +2,7 @@
 
 #include "service/service_connection.h"
 
-namespace velmo {
+namespace velmo::service {
 
 std::optional<std::string> ExchangeRequest(const ServiceEndpoint& service, std::string_view script,
                                            std::string_view query, const ServiceLimits& limits) {
@@ -23,4 +23,4 @@ std::optional<std::string> ExchangeRequest(const ServiceEndpoint& service, std::
     return std::nullopt;
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -7,7 +7,7 @@
 #include "service/service_connection.h"
 #include "service/service_endpoint.h"
 
-namespace velmo {
+namespace velmo::service {
 
 // Sends "GET /<script>?<query>" with only the Host and Content-Length headers
 // on a new connection and reads the reply. Returns the reply (status line,
@@ -17,4 +17,4 @@ namespace velmo {
 std::optional<std::string> ExchangeRequest(const ServiceEndpoint& service, std::string_view script,
                                            std::string_view query, const ServiceLimits& limits);
 
-}  // namespace velmo
+}  // namespace velmo::service

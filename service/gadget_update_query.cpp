@@ -2,7 +2,10 @@
 
 #include "service/query.h"
 
-namespace velmo {
+namespace velmo::service {
+
+using records::CarPart;
+using records::GadgetRecord;
 
 std::string GadgetUpdateQuery(const GadgetRecord& record, LocalDayAndHour now) {
     Query query;
@@ -48,4 +51,4 @@ std::string GadgetUpdateQuery(const GadgetRecord& record, LocalDayAndHour now) {
     return query.Text();
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

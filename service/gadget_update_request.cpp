@@ -5,10 +5,12 @@
 #include "service/gadget_update_query.h"
 #include "service/reply_outcome.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 using namespace gadget_update_outcome;
+using records::GadgetRecord;
+using records::ResultText;
 
 constexpr PhraseOutcome kPhrases[] = {
     {"Success", kSuccess},
@@ -54,4 +56,4 @@ Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& resul
     return outcome;
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -9,7 +9,7 @@
 #include "service/outcome.h"
 #include "service/service_endpoint.h"
 
-namespace velmo {
+namespace velmo::service {
 
 namespace gadget_update_outcome {
 inline constexpr Outcome kSuccess = Outcome::Success(0, 0);
@@ -29,7 +29,7 @@ inline constexpr ServiceLimits kGadgetUpdateLimits{std::chrono::seconds(15), std
 // the analyzer service, writes the message for the outcome into the result
 // and releases the record. A null record gives "An error occurred." and the
 // other-reply outcome.
-Outcome SendGadgetUpdate(std::unique_ptr<GadgetRecord> record, ResultText& result, const ServiceEndpoint& service,
-                         LocalDayAndHour now);
+Outcome SendGadgetUpdate(std::unique_ptr<records::GadgetRecord> record, records::ResultText& result,
+                         const ServiceEndpoint& service, LocalDayAndHour now);
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace velmo {
+namespace velmo::service {
 
 struct LocalDayAndHour {
     int day;   // of the month, 1 to 31
@@ -11,4 +11,4 @@ struct LocalDayAndHour {
 // local_clock_posix.cpp).
 LocalDayAndHour CurrentLocalDayAndHour();
 
-}  // namespace velmo
+}  // namespace velmo::service

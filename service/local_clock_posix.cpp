@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace velmo {
+namespace velmo::service {
 
 LocalDayAndHour CurrentLocalDayAndHour() {
     const std::time_t now = std::time(nullptr);
@@ -11,4 +11,4 @@ LocalDayAndHour CurrentLocalDayAndHour() {
     return LocalDayAndHour{local.tm_mday, local.tm_hour};
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -4,7 +4,7 @@
 
 #include <cwchar>
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 // The formatters' text as a number; 0 when a formatter fails.
@@ -22,4 +22,4 @@ LocalDayAndHour CurrentLocalDayAndHour() {
     return LocalDayAndHour{ToNumber(day), ToNumber(hour)};
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

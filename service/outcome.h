@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmo {
+namespace velmo::service {
 
 // What a service request ended with: a category in the low 16 bits of the
 // code and a detail in the high 16 bits. Whether it counts as success depends
@@ -33,4 +33,4 @@ private:
     bool succeeded_;
 };
 
-}  // namespace velmo
+}  // namespace velmo::service

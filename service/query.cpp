@@ -6,7 +6,7 @@
 
 #include "service/base64.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 constexpr int kClientVersion = 28;
@@ -43,4 +43,4 @@ void Query::AddBase64(std::string_view bytes) {
     text_ += Base64Encode(bytes);
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

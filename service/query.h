@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmo {
+namespace velmo::service {
 
 // A request query of numbered parameters: "a0=28" (the client's version),
 // then "&a1=...", "&a2=..." in the order the values are added. Values go in
@@ -35,4 +35,4 @@ private:
     int next_parameter_ = 1;
 };
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -4,7 +4,7 @@
 
 #include "service/exchange_request.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 Outcome OutcomeOfReply(std::string_view reply, const ReplyOutcomes& outcomes) {
@@ -30,4 +30,4 @@ Outcome ExchangeForOutcome(const ServiceEndpoint& service, std::string_view scri
     }
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -8,7 +8,7 @@
 #include "service/outcome.h"
 #include "service/service_endpoint.h"
 
-namespace velmo {
+namespace velmo::service {
 
 struct PhraseOutcome {
     std::string_view phrase;
@@ -31,4 +31,4 @@ Outcome ExchangeForOutcome(const ServiceEndpoint& service, std::string_view scri
                            const std::function<std::string()>& build_query, const ServiceLimits& limits,
                            const ReplyOutcomes& outcomes);
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 constexpr std::string_view kLengthMarker = "Content-Length:";
@@ -120,4 +120,4 @@ bool ServiceConnection::Close() {
     return socket != net::kInvalidSocket && net::CloseSocket(socket);
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -8,7 +8,7 @@
 
 #include "net/socket.h"
 
-namespace velmo {
+namespace velmo::service {
 
 inline constexpr std::size_t kReplyBufferSize = 102400;
 inline constexpr std::size_t kReadChunkSize = 10240;
@@ -55,4 +55,4 @@ private:
     std::atomic<net::SocketHandle> socket_{net::kInvalidSocket};
 };
 
-}  // namespace velmo
+}  // namespace velmo::service

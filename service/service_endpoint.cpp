@@ -2,10 +2,10 @@
 
 #include "build_settings.h"
 
-namespace velmo {
+namespace velmo::service {
 
 ServiceEndpoint ProductServiceEndpoint() {
     return ServiceEndpoint{build::kServiceHost, build::kServicePort, std::nullopt};
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace velmo {
+namespace velmo::service {
 
 // The waits of one exchange with the analyzer service.
 struct ServiceLimits {
@@ -26,4 +26,4 @@ struct ServiceEndpoint {
 // The analyzer service this build talks to.
 ServiceEndpoint ProductServiceEndpoint();
 
-}  // namespace velmo
+}  // namespace velmo::service

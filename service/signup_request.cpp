@@ -6,10 +6,12 @@
 #include "service/query.h"
 #include "service/reply_outcome.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 using namespace signup_outcome;
+using records::ResultText;
+using records::SignUpRecord;
 
 constexpr PhraseOutcome kPhrases[] = {
     {"Invalid version", kInvalidVersion},
@@ -63,4 +65,4 @@ Outcome SendSignUp(std::unique_ptr<SignUpRecord> record, ResultText& result, con
     return outcome;
 }
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -8,7 +8,7 @@
 #include "service/outcome.h"
 #include "service/service_endpoint.h"
 
-namespace velmo {
+namespace velmo::service {
 
 namespace signup_outcome {
 inline constexpr Outcome kOtherReply = Outcome::Failure(0, 0);
@@ -27,6 +27,7 @@ inline constexpr ServiceLimits kSignUpLimits{std::chrono::seconds(30), std::chro
 // Asks the analyzer service to create the player's account (or to confirm a
 // changed password), writes the message for the outcome into the result and
 // releases the record. A null record gives "An error occurred.".
-Outcome SendSignUp(std::unique_ptr<SignUpRecord> record, ResultText& result, const ServiceEndpoint& service);
+Outcome SendSignUp(std::unique_ptr<records::SignUpRecord> record, records::ResultText& result,
+                   const ServiceEndpoint& service);
 
-}  // namespace velmo
+}  // namespace velmo::service

@@ -25,6 +25,10 @@ namespace velmo::test {
 namespace {
 
 using namespace app;
+using collect::JobSettings;
+using collect::ProductJobSettings;
+using records::GadgetRecord;
+using records::ResultText;
 
 // What a helper thread saw while a job ran, and what it saw of the message
 // that followed.

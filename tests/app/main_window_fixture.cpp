@@ -7,6 +7,10 @@
 
 namespace velmo::test {
 
+using records::GadgetRecord;
+using records::ResultText;
+using records::SignUpRecord;
+
 void DeleteCredentialsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey); }
 
 void MainWindowTest::SetUp() {

@@ -63,27 +63,28 @@ struct Run {
 
 Run RunJob(const velmo::test::FakeAnalyzerService& service) {
     velmo::test::DriverProxy proxy(velmo::test::PeerAddress("chromedriver"));
-    velmo::JobSettings settings = velmo::ProductJobSettings();
+    velmo::collect::JobSettings settings = velmo::collect::ProductJobSettings();
     settings.driver_address = proxy.Address();
     settings.game_site = velmo::test::ReplicaSite("complete");
-    settings.service = service.Endpoint(velmo::kGadgetUpdateLimits);
+    settings.service = service.Endpoint(velmo::service::kGadgetUpdateLimits);
 
     Run run;
-    settings.sleep = [&run](velmo::milliseconds pause) {
+    settings.sleep = [&run](std::chrono::milliseconds pause) {
         run.pauses += pause;
         ++run.pause_count;
-        velmo::SleepFor(pause);
+        velmo::collect::SleepFor(pause);
     };
     Clock::time_point upload_start;
-    settings.progress = [&upload_start](const velmo::StepProgress& step) {
+    settings.progress = [&upload_start](const velmo::collect::StepProgress& step) {
         if (step.number == step.total) {
             upload_start = Clock::now();
         }
     };
 
-    velmo::ResultText result;
+    velmo::records::ResultText result;
     const auto start = Clock::now();
-    run.status = velmo::GadgetJob(velmo::test::AccountRecord<velmo::GadgetRecord>(), result, settings);
+    run.status =
+        velmo::collect::GadgetJob(velmo::test::AccountRecord<velmo::records::GadgetRecord>(), result, settings);
     const auto end = Clock::now();
     run.wall = end - start;
     run.upload = end - upload_start;

@@ -271,8 +271,8 @@ int main(int argc, char** argv) {
         prepared.raw = std::make_unique<RawDriver>(address);
         for (const Dialect dialect : {Dialect::WireProtocol, Dialect::Standard}) {
             Side& side = prepared.Of(dialect);
-            side.webdriver = std::make_unique<webdriver::WebDriver>(velmo::HeadlessChrome(), webdriver::Capabilities(),
-                                                                    address, dialect);
+            side.webdriver = std::make_unique<webdriver::WebDriver>(velmo::collect::HeadlessChrome(),
+                                                                    webdriver::Capabilities(), address, dialect);
             const std::string page =
                 prepared.site->Url(dialect == Dialect::Standard ? "/?benchmark=standard" : "/?benchmark=wire");
             side.webdriver->Navigate(page);

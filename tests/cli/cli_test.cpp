@@ -20,6 +20,10 @@
 namespace velmo::cli {
 namespace {
 
+using collect::JobSettings;
+using collect::kGadgetJobSteps;
+using collect::kLoginMessage;
+using collect::ProductJobSettings;
 using test::kDemoPassword;
 using test::kDemoUser;
 

@@ -5,6 +5,11 @@
 
 namespace velmo::test {
 
+using collect::JobSettings;
+using collect::Pacing;
+using collect::ProductJobSettings;
+using std::chrono::milliseconds;
+
 std::string ReplicaSite(std::string_view scenario) {
     return "http://" + PeerAddress("replica_site") + "/" + std::string(scenario);
 }

@@ -16,7 +16,7 @@ std::string ReplicaSite(std::string_view scenario);
 // Settings against the test peers: the fixture's chromedriver, the replica's
 // complete team, and pauses short enough for a test yet long enough for the
 // replica's pages to settle.
-JobSettings QuickSettings();
+collect::JobSettings QuickSettings();
 
 // A headless browser session on the fixture's chromedriver, as the jobs open
 // it, with the short implicit wait of QuickSettings.

@@ -6,7 +6,11 @@
 #include "tests/webdriver/fake_driver.h"
 #include "tests/webdriver/mismatch_replies.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+using records::ResultText;
+
 namespace {
 
 // Here Chrome keeps no record of its version, so a driver that names only
@@ -23,4 +27,4 @@ TEST(DriverVersionOnly, GivesTheConnectionMessageWithoutChromesRecord) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -12,7 +12,11 @@
 #include "tests/webdriver/fake_driver.h"
 #include "tests/webdriver/mismatch_replies.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::GadgetRecord;
+using records::ResultText;
+
 namespace {
 
 constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon";
@@ -76,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(Records, ChromeRecordTest,
                          [](const testing::TestParamInfo<ChromeRecord>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

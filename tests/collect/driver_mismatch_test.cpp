@@ -10,9 +10,12 @@
 #include "tests/webdriver/fake_driver.h"
 #include "tests/webdriver/mismatch_replies.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
+using records::GadgetRecord;
+using records::ResultText;
+using records::SignUpRecord;
 using test::FakeDriver;
 using test::ScriptedReply;
 
@@ -93,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusedSession>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -19,9 +19,10 @@
 #include "tests/support/query_comparison.h"
 #include "tests/support/test_peers.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
+using service::Base64Encode;
 using test::kDemoPassword;
 using test::kDemoUser;
 
@@ -66,7 +67,7 @@ protected:
 
     explicit JobTest(test::SessionRequests passed) : proxy_(test::PeerAddress("chromedriver"), passed) {
         settings_.driver_address = proxy_.Address();
-        settings_.service = service_.Endpoint(kGadgetUpdateLimits);
+        settings_.service = service_.Endpoint(service::kGadgetUpdateLimits);
         settings_.progress = [this](const StepProgress& step) {
             steps_.push_back(std::to_string(step.number) + "/" + std::to_string(step.total) + " " +
                              std::string(step.name));
@@ -80,15 +81,15 @@ protected:
         settings_.game_site = test::ReplicaSite(scenario);
         started_ = std::time(nullptr);
         const std::uint32_t status =
-            GadgetJob(test::AccountRecord<GadgetRecord>(kDemoUser, password), result_, settings_);
+            GadgetJob(test::AccountRecord<records::GadgetRecord>(kDemoUser, password), result_, settings_);
         finished_ = std::time(nullptr);
         return status;
     }
 
-    std::optional<Outcome> RunSignUpJob(std::string_view scenario) {
+    std::optional<service::Outcome> RunSignUpJob(std::string_view scenario) {
         settings_.game_site = test::ReplicaSite(scenario);
-        settings_.service = service_.Endpoint(kSignUpLimits);
-        return SignUpJob(test::AccountRecord<SignUpRecord>(), result_, settings_);
+        settings_.service = service_.Endpoint(service::kSignUpLimits);
+        return SignUpJob(test::AccountRecord<records::SignUpRecord>(), result_, settings_);
     }
 
     // The whole request, byte for byte, with the day and hour of the clock
@@ -106,7 +107,7 @@ protected:
     test::FakeAnalyzerService service_;
     test::DriverProxy proxy_;
     JobSettings settings_ = test::QuickSettings();
-    ResultText result_;
+    records::ResultText result_;
     std::vector<std::string> steps_;
     int sessions_deleted_before_request_ = -1;
     std::time_t started_ = 0;
@@ -224,7 +225,7 @@ std::string ExpectedProfile() {
 
 TEST_F(JobTest, TheSignUpJobSendsTheProfile) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
-    EXPECT_EQ(RunSignUpJob("complete"), signup_outcome::kAccountCreated);
+    EXPECT_EQ(RunSignUpJob("complete"), service::signup_outcome::kAccountCreated);
     EXPECT_EQ(result_.Utf8(), kAccountCreatedMessage);
     EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1", ExpectedProfile()));
     EXPECT_EQ(sessions_deleted_before_request_, 0) << "the profile's elements hold the session until the request";
@@ -304,7 +305,7 @@ TEST_P(StandardDialectJobTest, TheGadgetJobUploadsTheCompleteTeam) {
 
 TEST_P(StandardDialectJobTest, TheSignUpJobSendsTheProfile) {
     service_.SetReply(test::FullReply(kAccountCreatedReply));
-    EXPECT_EQ(RunSignUpJob("complete"), signup_outcome::kAccountCreated);
+    EXPECT_EQ(RunSignUpJob("complete"), service::signup_outcome::kAccountCreated);
     EXPECT_EQ(result_.Utf8(), kAccountCreatedMessage);
     EXPECT_TRUE(test::RequestMatches(service_.LastRequest(), "registration.php", "127.0.0.1", ExpectedProfile()));
     ExpectOneStandardSession();
@@ -318,4 +319,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StandardRoute>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

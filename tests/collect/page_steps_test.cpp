@@ -15,7 +15,7 @@
 #include "collect/weather_forecast.h"
 #include "tests/collect/browser_fixture.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
 using test::OpenBrowser;
@@ -44,7 +44,8 @@ protected:
     void ShowView(std::string_view segment) { ShowSegment(*browser_, settings_, segment); }
 
     // Runs the step as the jobs do; true when it succeeded.
-    bool Run(std::string_view message, const std::function<void(const webdriver::Session&, GadgetRecord&)>& body) {
+    bool Run(std::string_view message,
+             const std::function<void(const webdriver::Session&, records::GadgetRecord&)>& body) {
         bool succeeded = false;
         attempts_ = 0;
         RunPageStep(settings_, result_, message, [&] {
@@ -58,8 +59,8 @@ protected:
 
     static inline std::unique_ptr<webdriver::WebDriver> browser_;
     JobSettings settings_ = QuickSettings();
-    ResultText result_;
-    GadgetRecord record_;
+    records::ResultText result_;
+    records::GadgetRecord record_;
     int attempts_ = 0;
 };
 
@@ -207,16 +208,16 @@ TEST_F(PageStepTest, ASkillCellIsReadOverThreeBytesAndLettersGiveZero) {
     Open("text-edges", "/driver/4455");
     ShowView(kSkillsSegment);
     EXPECT_TRUE(Run(kDriverSkillsMessage, ReadDriverSkills));
-    EXPECT_EQ(record_.driver_skills[kOverall], 100);
-    EXPECT_EQ(record_.driver_skills[kCharisma], 0);
+    EXPECT_EQ(record_.driver_skills[records::kOverall], 100);
+    EXPECT_EQ(record_.driver_skills[records::kCharisma], 0);
 }
 
 TEST_F(PageStepTest, AMissingSkillRowKeepsTheSkillsReadBeforeIt) {
     Open("failing-steps", "/driver/4455");
     ShowView(kSkillsSegment);
     EXPECT_FALSE(Run(kDriverSkillsMessage, ReadDriverSkills));
-    EXPECT_EQ(record_.driver_skills[kCharisma], 59);
-    for (int skill = kMotivation; skill <= kAge; ++skill) {
+    EXPECT_EQ(record_.driver_skills[records::kCharisma], 59);
+    for (int skill = records::kMotivation; skill <= records::kAge; ++skill) {
         EXPECT_EQ(record_.driver_skills[skill], kUnwritten) << "skill " << skill;
     }
 }
@@ -322,4 +323,4 @@ TEST_F(PageStepTest, AMissingSegmentButtonFailsTheViewStep) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -10,9 +10,10 @@
 #include "tests/support/test_peers.h"
 #include "webdriver/element.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
+using records::ResultText;
 using test::kDemoPassword;
 using test::kDemoUser;
 
@@ -82,4 +83,4 @@ TEST(SignInFormTest, TypingReplacesWhatTheInputsAlreadyHold) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

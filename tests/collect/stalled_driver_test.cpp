@@ -8,9 +8,11 @@
 #include "tests/collect/demo_account.h"
 #include "tests/webdriver/stalled_driver.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
+using records::GadgetRecord;
+using records::ResultText;
 using std::chrono::milliseconds;
 
 TEST(StalledDriverTest, TheJobEndsAtTheRequestLimitWithTheNoDriverMessageAndSendsNothing) {
@@ -28,4 +30,4 @@ TEST(StalledDriverTest, TheJobEndsAtTheRequestLimitWithTheNoDriverMessageAndSend
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,7 +13,11 @@
 #include "collect/job_progress.h"
 #include "collect/step_failure.h"
 
-namespace velmo {
+namespace velmo::collect {
+
+using records::ResultText;
+using std::chrono::milliseconds;
+
 namespace {
 
 constexpr std::string_view kMessage = "ERROR: Could not find or load... <Manager ID>.";
@@ -100,4 +105,4 @@ TEST(JobProgressTest, WorksWithoutAHook) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

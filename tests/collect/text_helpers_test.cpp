@@ -9,7 +9,7 @@
 #include "collect/staff_and_facilities.h"
 #include "collect/step_failure.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
 TEST(FindMarkerTest, FindsTheFirstCaseSensitiveOccurrenceFromThePosition) {
@@ -124,4 +124,4 @@ TEST(SalaryTest, DigitsBeyondThe255thArePassedOver) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -19,9 +19,12 @@
 #include "tests/support/query_comparison.h"
 #include "tests/support/test_peers.h"
 
-namespace velmo {
+namespace velmo::collect {
 namespace {
 
+using records::GadgetRecord;
+using records::ResultText;
+using service::kGadgetUpdateLimits;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -227,4 +230,4 @@ TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::collect

@@ -12,9 +12,11 @@
 #include "service/service_connection.h"
 #include "tests/support/fake_analyzer_service.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
+using records::GadgetRecord;
+using records::ResultText;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using test::FakeAnalyzerService;
@@ -124,4 +126,4 @@ TEST(ServiceRefusingTest, IsNoConnectionAtOnce) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::service

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmo {
+namespace velmo::records {
 namespace {
 
 TEST(ResultText, StartsEmptyAndWriteReplacesTheWholeContent) {
@@ -25,4 +25,4 @@ TEST(ResultText, KeepsNonAsciiTextAndCutsOnlyWholeCharacters) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::records

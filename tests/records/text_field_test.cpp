@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmo {
+namespace velmo::records {
 namespace {
 
 struct CopyFieldCase {
@@ -52,4 +52,4 @@ TEST(FieldTextTest, EndsAtTheTerminatorOrTheFieldsEnd) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::records

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 struct Base64Case {
@@ -28,4 +28,4 @@ TEST(Base64Encode, MatchesRfc4648) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::service

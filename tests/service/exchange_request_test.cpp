@@ -10,7 +10,7 @@
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
 using std::chrono::milliseconds;
@@ -132,4 +132,4 @@ TEST_F(ExchangeRequestTest, ClosingReleasesTheSocketOnce) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::service

@@ -13,9 +13,12 @@
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
+using records::GadgetRecord;
+using records::kCredentialFieldWidth;
+using records::ResultText;
 using std::chrono::milliseconds;
 using test::FakeAnalyzerService;
 using test::FakeReply;
@@ -208,4 +211,4 @@ TEST_F(SendGadgetUpdateTest, WithoutARecordNothingIsSent) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::service

@@ -9,9 +9,11 @@
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
-namespace velmo {
+namespace velmo::service {
 namespace {
 
+using records::ResultText;
+using records::SignUpRecord;
 using test::FakeAnalyzerService;
 using test::FullReply;
 
@@ -117,4 +119,4 @@ TEST_F(SendSignUpTest, AnUnreachableServiceGivesTheConnectionMessage) {
 }
 
 }  // namespace
-}  // namespace velmo
+}  // namespace velmo::service

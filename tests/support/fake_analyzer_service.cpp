@@ -1,6 +1,10 @@
 #include "tests/support/fake_analyzer_service.h"
 
 namespace velmo::test {
+
+using service::ServiceEndpoint;
+using service::ServiceLimits;
+
 namespace {
 
 // How long the serving thread waits on a socket before it looks whether it

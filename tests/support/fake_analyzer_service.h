@@ -27,8 +27,8 @@ struct FakeReply {
 };
 
 // Short enough for tests, long enough for a loaded machine under Wine.
-inline constexpr ServiceLimits kQuickLimits{std::chrono::milliseconds(3000), std::chrono::milliseconds(500),
-                                            std::chrono::milliseconds(30)};
+inline constexpr service::ServiceLimits kQuickLimits{std::chrono::milliseconds(3000), std::chrono::milliseconds(500),
+                                                     std::chrono::milliseconds(30)};
 
 // One chunk, then the fake closes the connection.
 FakeReply FullReply(std::string text);
@@ -44,7 +44,7 @@ public:
 
     int port() const { return listener_.port(); }
     // host "127.0.0.1", this port and the given waits.
-    ServiceEndpoint Endpoint(const ServiceLimits& limits = kQuickLimits) const;
+    service::ServiceEndpoint Endpoint(const service::ServiceLimits& limits = kQuickLimits) const;
 
     // Applies to the connections accepted from now on.
     void SetReply(FakeReply reply);

@@ -19,8 +19,8 @@ class ChromeDriverInTheStandardsDialect : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         site_ = new TestSite();
-        webdriver_ = new WebDriver(velmo::HeadlessChrome(), Capabilities(), velmo::test::PeerAddress("chromedriver"),
-                                   Dialect::Standard);
+        webdriver_ = new WebDriver(velmo::collect::HeadlessChrome(), Capabilities(),
+                                   velmo::test::PeerAddress("chromedriver"), Dialect::Standard);
         webdriver_->SetImplicitTimeoutMs(10000);
     }
 

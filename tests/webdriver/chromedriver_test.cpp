@@ -31,7 +31,8 @@ class ChromeDriver : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         site_ = new TestSite();
-        webdriver_ = new WebDriver(velmo::HeadlessChrome(), Capabilities(), velmo::test::PeerAddress("chromedriver"));
+        webdriver_ =
+            new WebDriver(velmo::collect::HeadlessChrome(), Capabilities(), velmo::test::PeerAddress("chromedriver"));
         webdriver_->SetImplicitTimeoutMs(10000);
     }
 
@@ -154,7 +155,7 @@ TEST(ChromeDriverSession, EndsOnTheDriverOnceTheWebDriverAndItsElementsAreGone) 
     httplib::Client driver("http://" + address);
     const std::set<std::string> before = DriverSessions(driver);
 
-    auto webdriver = std::make_unique<WebDriver>(velmo::HeadlessChrome(), Capabilities(), address);
+    auto webdriver = std::make_unique<WebDriver>(velmo::collect::HeadlessChrome(), Capabilities(), address);
     const std::string mark = site.Url("/?session=mine");
     webdriver->Navigate(mark);
     auto heading = std::make_unique<Element>(webdriver->FindElement(ByTag("h1")));

@@ -50,7 +50,7 @@ protected:
     }
 
     std::unique_ptr<WebDriver> Open() {
-        return std::make_unique<WebDriver>(velmo::HeadlessChrome(), Capabilities(), driver_.Address());
+        return std::make_unique<WebDriver>(velmo::collect::HeadlessChrome(), Capabilities(), driver_.Address());
     }
 
     FakeDriver driver_;

@@ -17,7 +17,7 @@
 namespace webdriver {
 namespace {
 
-using velmo::HeadlessChrome;
+using velmo::collect::HeadlessChrome;
 using velmo::test::FailureText;
 using velmo::test::FakeDriver;
 using velmo::test::RecordedRequest;
