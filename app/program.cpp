@@ -13,6 +13,7 @@
 #include "win/child_process.h"
 #include "win/message_loop.h"
 #include "win/registry.h"
+#include "win/running_program_mutex.h"
 #include "win/shell_open.h"
 #include "win/wide_text.h"
 
@@ -66,6 +67,7 @@ std::optional<std::wstring> InstalledChromeVersion() {
 }  // namespace
 
 int RunProgram(HINSTANCE instance, const MainWindowServices& services, const driver::DriverSources& drivers) {
+    const win::RunningProgramMutex running;
     if (RaiseRunningCopy()) {
         return 0;
     }

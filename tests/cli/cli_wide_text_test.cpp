@@ -4,35 +4,11 @@
 
 #include <string>
 
+#include "tests/cli/cli_process.h"
 #include "win/handles.h"
 
 namespace velmo::test {
 namespace {
-
-// The built command-line program, beside this test.
-std::wstring CliPath() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring own(path);
-    return own.substr(0, own.find_last_of(L"\\/") + 1) + L"velmo-analyzer-cli.exe";
-}
-
-struct Pipe {
-    win::ScopedHandle read;
-    win::ScopedHandle write;
-};
-
-// A pipe of which the started program inherits the reading or the writing end.
-Pipe MakePipe(bool child_reads) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE read = nullptr;
-    HANDLE write = nullptr;
-    if (!CreatePipe(&read, &write, &inherit, 0)) {
-        return {};
-    }
-    SetHandleInformation(child_reads ? write : read, HANDLE_FLAG_INHERIT, 0);
-    return Pipe{win::ScopedHandle(read), win::ScopedHandle(write)};
-}
 
 struct CliRun {
     DWORD status = 0;
@@ -50,7 +26,7 @@ CliRun RunCli(const std::wstring& arguments, const std::string& input) {
     startup.hStdInput = in.read.Get();
     startup.hStdOutput = out.write.Get();
     startup.hStdError = out.write.Get();
-    std::wstring command = L"\"" + CliPath() + L"\" " + arguments;
+    std::wstring command = L"\"" + BuiltProgram(L"velmo-analyzer-cli.exe") + L"\" " + arguments;
     PROCESS_INFORMATION started{};
     CliRun run;
     if (!in.read || !out.read ||

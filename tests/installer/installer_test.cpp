@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "win/handles.h"
+#include "win/running_program_mutex.h"
 
 namespace velmo::test {
 namespace {
@@ -32,6 +35,9 @@ constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersi
 constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon";
 // The installer's exit code when it will not replace a running program.
 constexpr DWORD kProgramRunning = 2;
+
+// Where an install lists the files it wrote, one a line.
+constexpr wchar_t kFileList[] = L"VelmoAnalyzer-files.txt";
 
 // The programs' files, which every install holds; the uninstaller comes beside them.
 const std::vector<fs::path> kProgramFiles = {
@@ -68,6 +74,20 @@ std::string Contents(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Every file under the folder with its bytes.
+std::map<fs::path, std::string> FolderContents(const fs::path& folder) {
+    std::map<fs::path, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        contents[entry.path()] = entry.is_regular_file() ? Contents(entry.path()) : std::string();
+    }
+    return contents;
+}
+
+bool RunningProgramMutexExists() {
+    const ScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, win::kRunningProgramMutexName));
+    return static_cast<bool>(mutex);
+}
+
 // Runs a command line to its end and the end of every process it starts: the
 // uninstaller hands its work to a copy of itself and returns at once.
 DWORD RunToEnd(std::wstring command_line) {
@@ -100,6 +120,38 @@ DWORD RunToEnd(std::wstring command_line) {
 
 DWORD InstallSilently(const std::wstring& options = L"") { return RunToEnd(Quoted(Installer()) + L" /S" + options); }
 std::wstring ChosenFolderOption(const fs::path& folder) { return L" /D=" + folder.wstring(); }
+
+// The installed command-line runner as a player leaves it in a console
+// window, waiting at its password prompt; ended when this goes.
+class RunnerAtPasswordPrompt {
+public:
+    explicit RunnerAtPasswordPrompt(const fs::path& folder) {
+        std::wstring command = Quoted(folder / "velmo-analyzer-cli.exe") + L" gadgets --user u --password-stdin";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION created{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
+                            &startup, &created)) {
+            ADD_FAILURE() << "cannot start the command-line runner";
+            return;
+        }
+        process_ = ScopedHandle(created.hProcess);
+        CloseHandle(created.hThread);
+    }
+    ~RunnerAtPasswordPrompt() {
+        if (process_) {
+            TerminateProcess(process_.Get(), 1);
+            WaitForSingleObject(process_.Get(), 10000);
+        }
+    }
+    RunnerAtPasswordPrompt(const RunnerAtPasswordPrompt&) = delete;
+    RunnerAtPasswordPrompt& operator=(const RunnerAtPasswordPrompt&) = delete;
+
+    bool StillWaiting() const { return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
+
+private:
+    ScopedHandle process_;
+};
 
 bool KeyExists(const wchar_t* key) {
     HKEY opened = nullptr;
@@ -292,30 +344,56 @@ TEST_F(InstallerTest, TheInstalledProgramStartsFromTheStartMenuAndShowsItsMainWi
     EXPECT_EQ(TextOf(main), L"VelmoAnalyzer");
 }
 
-TEST_F(InstallerTest, SilentInstallAndUninstallRefuseToTouchARunningProgram) {
+struct RunningCase {
+    const char* name;
+    // Otherwise the program, started from the Start menu.
+    bool command_line_runner;
+};
+
+void PrintTo(const RunningCase& c, std::ostream* out) { *out << c.name; }
+
+class RunningCopyTest : public InstallerTest, public testing::WithParamInterface<RunningCase> {};
+
+TEST_P(RunningCopyTest, SilentInstallAndUninstallExitWithTwoAndChangeNothingInTheFolder) {
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
-    ASSERT_NE(StartFromStartMenu(chosen_), nullptr);
-    // Marks the installed files, to see whether anything replaces them.
+    std::optional<RunnerAtPasswordPrompt> runner;
+    if (GetParam().command_line_runner) {
+        runner.emplace(chosen_);
+    } else {
+        ASSERT_NE(StartFromStartMenu(chosen_), nullptr);
+    }
+    ASSERT_TRUE(WaitUntil(RunningProgramMutexExists)) << "the running copy holds no mutex";
+    // Marks an installed file, to see whether anything replaces it.
     std::ofstream(chosen_ / "README.md", std::ios::binary) << "marked";
+    const std::map<fs::path, std::string> before = FolderContents(chosen_);
 
     EXPECT_EQ(InstallSilently(), kProgramRunning);
-    EXPECT_TRUE(Contents(chosen_ / "README.md") == "marked") << "a file was replaced";
+    EXPECT_TRUE(FolderContents(chosen_) == before) << "the install changed the folder";
     EXPECT_EQ(RunToEnd(Quoted(chosen_ / "Uninstall.exe") + L" /S _?=" + chosen_.wstring()), kProgramRunning);
-    for (const fs::path& file : kProgramFiles) {
-        EXPECT_TRUE(fs::exists(chosen_ / file)) << file;
-    }
+    EXPECT_TRUE(FolderContents(chosen_) == before) << "the uninstall changed the folder";
     EXPECT_TRUE(KeyExists(kUninstallKey));
+    if (runner) {
+        EXPECT_TRUE(runner->StillWaiting()) << "the runner left its password prompt";
+    }
 
+    runner.reset();
     CloseProgram();
     EXPECT_EQ(InstallSilently(), 0u);
     EXPECT_FALSE(Contents(chosen_ / "README.md") == "marked") << "the closed program's files are replaced";
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, RunningCopyTest,
+                         testing::Values(RunningCase{"TheProgram", false},
+                                         RunningCase{"TheCommandLineRunnerAtItsPasswordPrompt", true}),
+                         [](const testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
 
 TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
     const std::string readme = Contents(chosen_ / "README.md");
     std::ofstream(chosen_ / "README.md", std::ios::binary) << "the older version's";
     SetRegistryText(kUninstallKey, L"DisplayVersion", L"1.33.0");
+    // The older version kept no list of the files it wrote.
+    fs::remove(chosen_ / kFileList);
 
     ASSERT_EQ(InstallSilently(), 0u);
     EXPECT_TRUE(Contents(chosen_ / "README.md") == readme) << "the older version's file is replaced";
@@ -323,6 +401,38 @@ TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     EXPECT_EQ(RegistryText(kUninstallKey, L"InstallLocation"), chosen_.wstring());
     EXPECT_FALSE(fs::exists(DefaultFolder())) << "no second copy";
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
+}
+
+// The player gave /D= a folder of their own, where a README.md and a driver.exe already were.
+TEST_F(InstallerTest, InstallUpgradeAndUninstallLeaveThePlayersOwnFilesAsTheyWere) {
+    fs::create_directories(chosen_);
+    const std::string notes = "the player's own notes\r\n";
+    std::ofstream(chosen_ / "README.md", std::ios::binary) << notes;
+    fs::copy_file(TestFolder() / "stand_in_driver.exe", chosen_ / "driver.exe");
+    const std::string driver = Contents(chosen_ / "driver.exe");
+    const auto left_alone = [&] {
+        return Contents(chosen_ / "README.md") == notes && Contents(chosen_ / "driver.exe") == driver;
+    };
+
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    EXPECT_TRUE(left_alone()) << "after the install";
+    EXPECT_TRUE(fs::is_regular_file(chosen_ / "VelmoAnalyzer.exe"));
+
+    // A file an earlier version wrote and listed, which this one no longer ships.
+    fs::create_directories(chosen_ / "retired");
+    std::ofstream(chosen_ / "retired" / "part.dll") << "an earlier version's";
+    std::ofstream(chosen_ / kFileList, std::ios::binary | std::ios::app) << "retired\\part.dll\r\n";
+    ASSERT_EQ(InstallSilently(), 0u);
+    EXPECT_TRUE(left_alone()) << "after the upgrade";
+    EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the earlier version's file and then empty folder are removed";
+
+    const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
+    ASSERT_TRUE(uninstall);
+    ASSERT_EQ(RunToEnd(*uninstall), 0u);
+    EXPECT_TRUE(left_alone()) << "after the uninstall";
+    const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
+    EXPECT_EQ(std::set<fs::path>(left.begin(), left.end()),
+              (std::set<fs::path>{chosen_ / "README.md", chosen_ / "driver.exe"}));
 }
 
 struct UninstallCase {
@@ -363,13 +473,13 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAn
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, SilentUninstallTest,
-    testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, false, true},
-                    UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, false, false},
-                    UninstallCase{"RemovingTheDriverThePlayerAdded", L"", "driver.exe", false, true},
-                    UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", true, true}),
-    [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Options, SilentUninstallTest,
+                         testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, false, true},
+                                         UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, false, false},
+                                         UninstallCase{"KeepingADriverThePlayerAdded", L"", "driver.exe", true, true},
+                                         UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", true,
+                                                       true}),
+                         [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmo::test

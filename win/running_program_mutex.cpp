@@ -1,0 +1,8 @@
+#include "win/running_program_mutex.h"
+
+namespace velmo::win {
+
+// Not owned: only its existence counts, and the mutex is never waited for.
+RunningProgramMutex::RunningProgramMutex() : mutex_(CreateMutexW(nullptr, FALSE, kRunningProgramMutexName)) {}
+
+}  // namespace velmo::win
