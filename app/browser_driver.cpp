@@ -74,7 +74,7 @@ std::optional<std::wstring> BrowserDriver::Start(const driver::ChosenDriver& cho
             return DriverStartFailure(started.error, chosen.file);
         }
         if (started.process->AwaitAnswer(kAnswerLimit) != DriverAnswer::kEnded) {
-            process_ = std::move(started.process);
+            process_.emplace(std::move(*started.process));
             return std::nullopt;
         }
     }

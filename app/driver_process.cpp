@@ -10,6 +10,7 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kRetryPause{100};
+constexpr DWORD kEndWaitMs = 2000;
 constexpr win::DownloadLimits kStatusLimits{milliseconds(1000), milliseconds(2000), milliseconds(2000), 64 * 1024};
 
 }  // namespace
@@ -26,6 +27,8 @@ DriverStart DriverProcess::Start(HANDLE job, const std::filesystem::path& file, 
 DriverProcess::~DriverProcess() {
     if (process_) {
         TerminateProcess(process_.Get(), 0);
+        // Until it has gone it holds its file and its folder.
+        WaitForSingleObject(process_.Get(), kEndWaitMs);
     }
 }
 
@@ -35,10 +38,13 @@ DriverAnswer DriverProcess::AwaitAnswer(milliseconds limit) const {
     const std::wstring status = L"http://" + win::WidenAscii(Address().c_str()) + L"/status";
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
     for (;;) {
+        // Whoever answers, or holds the request, the driver must still run
+        // after it: another program on the port is never taken for it.
+        const bool answered = win::DownloadText(status, kStatusLimits).has_value();
         if (!Running()) {
             return DriverAnswer::kEnded;
         }
-        if (win::DownloadText(status, kStatusLimits)) {
+        if (answered) {
             return DriverAnswer::kAnswered;
         }
         if (GetTickCount64() >= deadline) {

@@ -11,13 +11,7 @@
 
 namespace velmo::app {
 
-class DriverProcess;
-
-// A started driver, or the system's reason why it could not be started.
-struct DriverStart {
-    std::optional<DriverProcess> process;
-    DWORD error = ERROR_SUCCESS;
-};
+struct DriverStart;
 
 // What a freshly started driver did while it was awaited.
 enum class DriverAnswer { kAnswered, kEnded, kSilent };
@@ -53,6 +47,12 @@ private:
     win::ScopedHandle thread_;
     win::ScopedHandle process_;
     int port_;
+};
+
+// A started driver, or the system's reason why it could not be started.
+struct DriverStart {
+    std::optional<DriverProcess> process;
+    DWORD error = ERROR_SUCCESS;
 };
 
 }  // namespace velmo::app

@@ -112,7 +112,8 @@ TEST_F(BrowserDriverTest, TheMainWindowAnswersWhileStartUpAsksTheDriverForItsVer
     // never answers, and the cache, which is empty.
     driver::DriverSources sources = Sources("silent");
     sources.version_limit = milliseconds(1500);
-    const driver::DriverFinder(sources, nullptr).Download(156, [](int) {});
+    const driver::DriverFinder failing(sources, nullptr);
+    ASSERT_FALSE(failing.Download(156, [](int) {}));
     Open();
     app::BrowserDriver driver(sources, 156);
     std::atomic<int> answered{0};

@@ -78,7 +78,8 @@ TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
     EXPECT_FALSE(DriverRunning());
 }
 
-TEST_F(DriverProcessTest, AStartedDriverIsAwaitedUntilItAnswersOnItsPortOrEnds) {
+TEST(DriverAnswerTest, AStartedDriverIsAwaitedUntilItAnswersOnItsPortOrEnds) {
+    const win::ScopedHandle job = win::KillOnCloseJob();
     const net::SocketLibrary sockets;
     const LoopbackListener taken;
     const struct {
@@ -94,7 +95,7 @@ TEST_F(DriverProcessTest, AStartedDriverIsAwaitedUntilItAnswersOnItsPortOrEnds) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int port = c.port ? *c.port : *win::FreeLoopbackPort();
-        const app::DriverStart started = app::DriverProcess::Start(job_.Get(), c.driver, port);
+        const app::DriverStart started = app::DriverProcess::Start(job.Get(), c.driver, port);
         ASSERT_TRUE(started.process);
         EXPECT_EQ(started.process->Address(), "127.0.0.1:" + std::to_string(port));
         EXPECT_EQ(started.process->AwaitAnswer(milliseconds(1500)), c.answer);

@@ -152,7 +152,7 @@ private:
             for (const SOCKET socket : sockets_) {
                 FD_SET(socket, &readable);
             }
-            const timeval pause{0, 100'000};
+            timeval pause{0, 100'000};
             if (select(0, &readable, nullptr, nullptr, &pause) <= 0) {
                 continue;
             }

@@ -244,7 +244,7 @@ TEST_F(JobRunnerTest, WhenNoDriverCanBeGotTheJobDoesNotRunAndItsMessageSaysWhy) 
     driver_->ready = app::DriverReady{{}, kWhy};
     Open();
     const JobSeen seen = RunCommand(kSignUpId, false);
-    EXPECT_TRUE(seen.message == kWhy);
+    EXPECT_EQ(Words(seen.message), Words(kWhy));
     EXPECT_EQ(jobs_run_, 0);
     EXPECT_TRUE(IsWindowEnabled(window_));
 }
