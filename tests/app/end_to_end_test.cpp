@@ -247,10 +247,12 @@ protected:
         return created.hProcess;
     }
 
-    // The program's main window once its driver runs too.
+    // The program's main window once its driver runs too, and start-up,
+    // which holds the window while it checks the driver, is over.
     HWND StartedMainWindow() {
         HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
         EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return main && IsWindowEnabled(main); }));
         return main;
     }
 
