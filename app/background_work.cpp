@@ -38,17 +38,20 @@ DWORD WINAPI Worker(void* argument) noexcept {
 }  // namespace
 
 bool RunBehindWaitWindow(HWND owner, std::span<const std::string_view> steps, std::chrono::milliseconds pause,
-                         const std::function<void(const StepReporter&)>& work) {
+                         const std::function<void(const StepReporter&)>& work, WaitWindowShows shows) {
     WorkRecord record{work, pause};
     const win::ScopedHandle worker(CreateThread(nullptr, 0, Worker, &record, CREATE_SUSPENDED, nullptr));
     if (!worker) {
         return false;
     }
     SetThreadPriority(worker.Get(), THREAD_PRIORITY_NORMAL);
-    RunWaitWindowLoop(owner, steps, [&](HWND wait_window) {
-        record.wait_window = wait_window;
-        ResumeThread(worker.Get());
-    });
+    RunWaitWindowLoop(
+        owner, steps,
+        [&](HWND wait_window) {
+            record.wait_window = wait_window;
+            ResumeThread(worker.Get());
+        },
+        shows == WaitWindowShows::kAtOnce);
     // Normally the worker is past its notice already; should the loop end any
     // other way, the record still belongs to the worker until it ends.
     WaitForSingleObject(worker.Get(), INFINITE);

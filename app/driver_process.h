@@ -1,22 +1,29 @@
 #pragma once
 
+#include <windows.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
-#include <utility>
+#include <string>
 
 #include "win/handles.h"
 
 namespace velmo::app {
 
-// The browser driver, running with its default settings (it listens on
-// localhost:9515). It is terminated when this goes, so it lives exactly as
-// long as the program's main loop; where job objects exist, the driver and
+struct DriverStart;
+
+// What a freshly started driver did while it was awaited.
+enum class DriverAnswer { kAnswered, kEnded, kSilent };
+
+// The browser driver, listening on a loopback port of the program's choice.
+// It is terminated when this goes; where job objects exist, the driver and
 // its browsers also end with the program when it crashes or is killed.
 class DriverProcess {
 public:
-    // Starts `file` in `job`, a kill-on-close job (or none where none can be
-    // made), which the driver then owns.
-    static std::optional<DriverProcess> Start(win::ScopedHandle job, const std::filesystem::path& file);
+    // Starts `file` with --port=`port` in `job`, a kill-on-close job that
+    // outlives the driver (or none where none can be made).
+    static DriverStart Start(HANDLE job, const std::filesystem::path& file, int port);
 
     ~DriverProcess();
     DriverProcess(DriverProcess&&) = default;
@@ -24,15 +31,28 @@ public:
     DriverProcess(const DriverProcess&) = delete;
     DriverProcess& operator=(const DriverProcess&) = delete;
 
-private:
-    DriverProcess(win::ScopedHandle job, win::ScopedHandle process, win::ScopedHandle thread)
-        : job_(std::move(job)), thread_(std::move(thread)), process_(std::move(process)) {}
+    // The address the jobs reach it at: an IPv4 address, so that no other
+    // address family, and no other program, is tried.
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    bool Running() const;
 
-    // Declared in this order so that the process handle is closed first and
-    // the job, which ends whatever is left in it, last.
-    win::ScopedHandle job_;
+    // Waits at most `limit` until the driver answers its status request on
+    // its port, or ends, as it does when another program took the port first.
+    DriverAnswer AwaitAnswer(std::chrono::milliseconds limit) const;
+
+private:
+    DriverProcess(win::ScopedHandle process, win::ScopedHandle thread, int port)
+        : thread_(std::move(thread)), process_(std::move(process)), port_(port) {}
+
     win::ScopedHandle thread_;
     win::ScopedHandle process_;
+    int port_;
+};
+
+// A started driver, or the system's reason why it could not be started.
+struct DriverStart {
+    std::optional<DriverProcess> process;
+    DWORD error = ERROR_SUCCESS;
 };
 
 }  // namespace velmo::app

@@ -1,7 +1,10 @@
 #include "app/job_runner.h"
 
+#include <vector>
+
 #include "app/background_work.h"
 #include "app/message_box.h"
+#include "win/wide_text.h"
 
 namespace velmo::app {
 
@@ -19,25 +22,54 @@ std::unique_ptr<Record> Take(JobInput& data) {
     return record ? std::move(*record) : nullptr;
 }
 
-void Dispatch(JobKind kind, JobInput& data, ResultText& result, const JobFunctions& jobs, const StepReporter& report) {
+bool UsesDriver(JobKind kind) { return kind == kSignUpJob || kind == kGadgetUpdateJob; }
+
+std::span<const std::string_view> OwnSteps(JobKind kind, const JobFunctions& jobs) {
     switch (kind) {
-    case kSignUpJob: jobs.sign_up(Take<SignUpRecord>(data), result, report); return;
+    case kSignUpJob: return jobs.sign_up_steps;
+    case kGadgetUpdateJob: return jobs.gadget_update_steps;
+    default: return {};
+    }
+}
+
+void Dispatch(JobKind kind, JobInput& data, ResultText& result, const JobFunctions& jobs, const JobRun& run) {
+    switch (kind) {
+    case kSignUpJob: jobs.sign_up(Take<SignUpRecord>(data), result, run); return;
     case kPreRaceJob: OutputDebugStringW(L"- PreRace -"); return;
     case kPostRaceJob: OutputDebugStringW(L"- PostRace -"); return;
-    case kGadgetUpdateJob: jobs.gadget_update(Take<GadgetRecord>(data), result, report); return;
+    case kGadgetUpdateJob: jobs.gadget_update(Take<GadgetRecord>(data), result, run); return;
     default: return;
     }
 }
 
+// Runs the job once a driver runs for it; otherwise its result is why none
+// does.
+void RunWithDriver(JobKind kind, JobInput& data, ResultText& result, const JobFunctions& jobs, JobDriver& driver,
+                   int steps_before, const StepReporter& report) {
+    JobRun run{.driver_address = {}, .report = [&report, steps_before](int number) { report(steps_before + number); }};
+    if (UsesDriver(kind)) {
+        DriverReady ready = driver.Ready(report);
+        if (ready.address.empty()) {
+            result.Write(win::Utf8FromWide(ready.failure));
+            return;
+        }
+        run.driver_address = std::move(ready.address);
+    }
+    Dispatch(kind, data, result, jobs, run);
+}
+
 }  // namespace
 
-void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs) {
+void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver) {
     ResultText result;
-    const auto steps = kind == kSignUpJob         ? jobs.sign_up_steps
-                       : kind == kGadgetUpdateJob ? jobs.gadget_update_steps
-                                                  : std::span<const std::string_view>();
+    const std::vector<std::string> driver_steps =
+        UsesDriver(kind) ? driver.StepsBeforeJob() : std::vector<std::string>();
+    std::vector<std::string_view> steps(driver_steps.begin(), driver_steps.end());
+    const std::span<const std::string_view> own = OwnSteps(kind, jobs);
+    steps.insert(steps.end(), own.begin(), own.end());
+    const int steps_before = static_cast<int>(driver_steps.size());
     const bool ran = RunBehindWaitWindow(main_window, steps, jobs.pause_before_job, [&](const StepReporter& report) {
-        Dispatch(kind, input, result, jobs, report);
+        RunWithDriver(kind, input, result, jobs, driver, steps_before, report);
     });
     if (!ran) {
         ShowMessage(main_window, kErrorMessage);

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
 #include "app/background_work.h"
+#include "app/job_driver.h"
 #include "records/gadget_record.h"
 #include "records/result_text.h"
 #include "records/signup_record.h"
@@ -28,12 +30,19 @@ enum JobKind : std::int32_t {
 using JobInput =
     std::variant<std::monostate, std::unique_ptr<records::SignUpRecord>, std::unique_ptr<records::GadgetRecord>>;
 
+// What a job is given beside its record.
+struct JobRun {
+    // Where the browser driver listens.
+    std::string driver_address;
+    // Told the number of each of the job's own steps, counted from 1.
+    StepReporter report;
+};
+
 // What the worker thread calls for each job kind, with the names of each
 // job's steps for the wait window; tests put stand-in jobs here.
 struct JobFunctions {
-    std::function<void(std::unique_ptr<records::SignUpRecord>, records::ResultText&, const StepReporter&)> sign_up;
-    std::function<void(std::unique_ptr<records::GadgetRecord>, records::ResultText&, const StepReporter&)>
-        gadget_update;
+    std::function<void(std::unique_ptr<records::SignUpRecord>, records::ResultText&, const JobRun&)> sign_up;
+    std::function<void(std::unique_ptr<records::GadgetRecord>, records::ResultText&, const JobRun&)> gadget_update;
     std::span<const std::string_view> sign_up_steps;
     std::span<const std::string_view> gadget_update_steps;
     // Lets the wait window show before the job starts its work.
@@ -42,7 +51,8 @@ struct JobFunctions {
 
 // Runs one job on a worker thread behind the wait window, keeping the user
 // interface alive, then shows the job's result text, if any, over
-// `main_window`.
-void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs);
+// `main_window`. A job that reads the game site first gets a running driver
+// from `driver`, behind steps of its own before the job's.
+void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver);
 
 }  // namespace velmo::app

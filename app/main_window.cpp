@@ -103,14 +103,14 @@ std::wstring CredentialTooLongText() {
 // Runs the job on the typed credentials, or says why it cannot when one is
 // too long to send whole.
 template <typename Record>
-void RunJobOnFields(HWND window, JobKind kind, const JobFunctions& jobs) {
+void RunJobOnFields(HWND window, JobKind kind, const MainWindowServices& services) {
     auto record = std::make_unique<Record>();
     if (!StoreCredential(FieldText(window, kUserNameId), record->user_name) ||
         !StoreCredential(FieldText(window, kPasswordId), record->password)) {
         ShowMessage(window, CredentialTooLongText().c_str());
         return;
     }
-    RunJob(window, kind, std::move(record), jobs);
+    RunJob(window, kind, std::move(record), services.jobs, *services.driver);
 }
 
 std::wstring ServicePage(const wchar_t* path) { return L"https://" + win::WidenAscii(build::kServiceHost) + path; }
@@ -120,12 +120,12 @@ void OnCommand(HWND window, const MainRecord& record, WORD id) {
     switch (id) {
     case kCloseButtonId: SendMessageW(window, WM_CLOSE, 0, 0); return;
     case kLoginId: services.open_url(ServicePage(L"/login.php")); return;
-    case kSignUpId: RunJobOnFields<SignUpRecord>(window, kSignUpJob, services.jobs); return;
+    case kSignUpId: RunJobOnFields<SignUpRecord>(window, kSignUpJob, services); return;
     case kPreRaceId:
     case kPostRaceId: ShowMessage(window, kNotAvailable); return;
     case kHelpId: services.open_url(ServicePage(L"/updates.php")); return;
     case kGadgetsId: services.open_url(ServicePage(L"/gadgets.php")); return;
-    case kUpdateGadgetsId: RunJobOnFields<GadgetRecord>(window, kGadgetUpdateJob, services.jobs); return;
+    case kUpdateGadgetsId: RunJobOnFields<GadgetRecord>(window, kGadgetUpdateJob, services); return;
     default: return;
     }
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/job_runner.h"
@@ -29,6 +30,8 @@ enum MainControlId : int {
 // What the main window's commands reach outside the window.
 struct MainWindowServices {
     JobFunctions jobs;
+    // The browser driver the jobs that read the game site talk to.
+    std::shared_ptr<JobDriver> driver;
     // The shell's "open" for a web address: the user's default browser.
     std::function<void(const std::wstring& url)> open_url;
 };

@@ -8,23 +8,21 @@ namespace velmo::app {
 JobFunctions ProductJobFunctions() { return JobFunctionsWith(collect::ProductJobSettings()); }
 
 JobFunctions JobFunctionsWith(collect::JobSettings settings) {
-    // Each run tells its own wait window, so the hook is made per run.
-    const auto reporting = [settings](const StepReporter& report) {
-        collect::JobSettings run = settings;
-        run.progress = [&report](const collect::StepProgress& step) { report(step.number); };
-        return run;
+    // Each run has its own driver and tells its own wait window, so the
+    // settings are made per run.
+    const auto settings_for = [settings](const JobRun& run) {
+        collect::JobSettings each = settings;
+        each.driver_address = run.driver_address;
+        each.progress = [&run](const collect::StepProgress& step) { run.report(step.number); };
+        return each;
     };
     return JobFunctions{
-        .sign_up =
-            [reporting](std::unique_ptr<records::SignUpRecord> record, records::ResultText& result,
-                        const StepReporter& report) {
-                collect::SignUpJob(std::move(record), result, reporting(report));
-            },
-        .gadget_update =
-            [reporting](std::unique_ptr<records::GadgetRecord> record, records::ResultText& result,
-                        const StepReporter& report) {
-                collect::GadgetJob(std::move(record), result, reporting(report));
-            },
+        .sign_up = [settings_for](
+                       std::unique_ptr<records::SignUpRecord> record, records::ResultText& result,
+                       const JobRun& run) { collect::SignUpJob(std::move(record), result, settings_for(run)); },
+        .gadget_update = [settings_for](
+                             std::unique_ptr<records::GadgetRecord> record, records::ResultText& result,
+                             const JobRun& run) { collect::GadgetJob(std::move(record), result, settings_for(run)); },
         .sign_up_steps = collect::kSignUpJobSteps,
         .gadget_update_steps = collect::kGadgetJobSteps,
     };

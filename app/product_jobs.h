@@ -5,10 +5,12 @@
 
 namespace velmo::app {
 
-// The real jobs with the product's settings: the driver on localhost:9515,
-// this build's game site and analyzer service, the real pauses.
+// The real jobs with the product's settings: this build's game site and
+// analyzer service, the real pauses, and the driver each run is given.
 JobFunctions ProductJobFunctions();
 
+// The real jobs with `settings`, but for the driver's address, which each
+// run is given.
 JobFunctions JobFunctionsWith(collect::JobSettings settings);
 
 }  // namespace velmo::app

@@ -1,16 +1,16 @@
 #include "app/program.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "app/driver_choice.h"
-#include "app/driver_process.h"
+#include "app/browser_driver.h"
+#include "app/driver_launch.h"
 #include "app/message_box.h"
 #include "app/window_classes.h"
 #include "build_settings.h"
 #include "net/socket_library.h"
-#include "win/child_process.h"
 #include "win/message_loop.h"
 #include "win/registry.h"
 #include "win/running_program_mutex.h"
@@ -66,7 +66,7 @@ std::optional<std::wstring> InstalledChromeVersion() {
 
 }  // namespace
 
-int RunProgram(HINSTANCE instance, const MainWindowServices& services, const driver::DriverSources& drivers) {
+int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::DriverSources& drivers) {
     const win::RunningProgramMutex running;
     if (RaiseRunningCopy()) {
         return 0;
@@ -79,34 +79,34 @@ int RunProgram(HINSTANCE instance, const MainWindowServices& services, const dri
         return 0;
     case ClassRegistration::kDone: break;
     }
+    const std::optional<std::wstring> chrome_version = InstalledChromeVersion();
+    const auto driver = std::make_shared<BrowserDriver>(drivers, ChromeMajor(chrome_version));
+    services.driver = driver;
     HWND main_window = CreateMainWindow(services);
     if (main_window == nullptr) {
         ShowSystemError(L"Failed to create the main window");
         return 0;
     }
-    const std::optional<std::wstring> chrome_version = InstalledChromeVersion();
     if (chrome_version && chrome_version->empty()) {
         ShowMessage(main_window, kChromeMissing);
         services.open_url(win::WidenAscii(build::kChromeDownloadUrl));
         return 0;
     }
-    win::ScopedHandle job = win::KillOnCloseJob();
-    const driver::DriverFinder finder(drivers, job.Get());
-    const driver::ChosenDriver chosen = ChooseDriver(main_window, finder, ChromeMajor(chrome_version));
-    const std::optional<DriverProcess> driver = DriverProcess::Start(std::move(job), chosen.file);
-    if (!driver) {
-        ShowSystemError(L"ERROR: Failed to initialize WebDriver");
+    // The driver's free port is found through the sockets.
+    const net::SocketLibrary sockets;
+    if (const auto failure = LaunchDriver(main_window, *driver, ChromeMajor(chrome_version))) {
+        ShowSystemError(failure->c_str());
         return 0;
     }
-    const net::SocketLibrary sockets;
     win::RunMessageLoop(main_window);
     return 0;
 }
 
 int ProgramMain(HINSTANCE instance, JobFunctions jobs, const driver::DriverSources& drivers) noexcept {
     try {
-        return RunProgram(instance, MainWindowServices{.jobs = std::move(jobs), .open_url = win::OpenInBrowser},
-                          drivers);
+        return RunProgram(
+            instance, MainWindowServices{.jobs = std::move(jobs), .driver = nullptr, .open_url = win::OpenInBrowser},
+            drivers);
     } catch (...) {
         return 0;
     }

@@ -67,6 +67,9 @@ void OnStep(HWND window, WaitRecord& record, WPARAM number) {
     record.step_line = StepLine(record.steps, number);
     SetWindowTextW(window, record.step_line.c_str());
     InvalidateRect(window, &kStepLine, FALSE);
+    if (!IsWindowVisible(window)) {
+        ShowWindow(window, SW_SHOWNORMAL);
+    }
 }
 
 void OnTimer(HWND window, WaitRecord& record) {
@@ -115,7 +118,7 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
 }  // namespace
 
 int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
-                      const std::function<void(HWND wait_window)>& created) {
+                      const std::function<void(HWND wait_window)>& created, bool show_now) {
     RECT around{};
     GetWindowRect(owner, &around);
     HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + kOffsetX, around.top + kOffsetY,
@@ -124,7 +127,7 @@ int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
     if (window == nullptr) {
         return 0;
     }
-    return win::RunModalLoop(window, owner);
+    return win::RunModalLoop(window, owner, show_now);
 }
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {

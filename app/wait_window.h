@@ -21,9 +21,9 @@ inline constexpr UINT kJobStepMessage = WM_USER + 11;
 // which must outlive the loop.
 // `created` receives the wait window (nullptr if it could not be made) before
 // the loop starts, so that whatever will close it can be started with its
-// handle.
+// handle. Unless `show_now`, the window shows with the first step.
 int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
-                      const std::function<void(HWND wait_window)>& created);
+                      const std::function<void(HWND wait_window)>& created, bool show_now = true);
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 

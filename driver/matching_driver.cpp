@@ -15,7 +15,7 @@ namespace {
 constexpr wchar_t kFailureValue[] = L"DriverDownloadFailed";
 constexpr std::size_t kVersionsKept = 2;
 // FILETIME counts 100-nanosecond intervals.
-constexpr ULONGLONG kOneDay = 24ULL * 60 * 60 * 10'000'000;
+constexpr ULONGLONG kOneHour = 60ULL * 60 * 10'000'000;
 constexpr std::uint64_t kMaxArchiveBytes = 64ULL * 1024 * 1024;
 constexpr std::uint64_t kMaxIndexBytes = 8ULL * 1024 * 1024;
 constexpr std::uint64_t kMaxDriverBytes = 256ULL * 1024 * 1024;
@@ -85,7 +85,7 @@ bool DriverFinder::MayDownload() const {
     }
     const ULONGLONG now = Now();
     // A clock set back past the failure does not hold the download off.
-    return now < failed || now - failed >= kOneDay;
+    return now < failed || now - failed >= kOneHour;
 }
 
 void DriverFinder::RememberFailure() const {

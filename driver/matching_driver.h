@@ -55,7 +55,8 @@ public:
     // download is needed.
     std::optional<ChosenDriver> FindReady(int chrome_major) const;
 
-    // False for a day after a download failed.
+    // False for an hour after a download failed: start-up asks, a job that
+    // needs a driver does not.
     bool MayDownload() const;
 
     // The download's steps, as the wait window names them.

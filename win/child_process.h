@@ -22,7 +22,7 @@ struct ChildProcess {
 // Starts `program` without a window, inside `job` when there is one: it is
 // created suspended and resumed only once in the job, so that every process
 // it starts is in the job too. `startup` may name standard handles, which
-// are then inherited.
+// are then inherited. When nothing is started, GetLastError tells why.
 std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, const std::wstring& arguments,
                                        STARTUPINFOW& startup);
 

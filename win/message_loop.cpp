@@ -20,9 +20,11 @@ int RunMessageLoop(HWND dialog) {
     }
 }
 
-int RunModalLoop(HWND window, HWND owner) {
-    UpdateWindow(window);
-    ShowWindow(window, SW_SHOWNORMAL);
+int RunModalLoop(HWND window, HWND owner, bool show) {
+    if (show) {
+        UpdateWindow(window);
+        ShowWindow(window, SW_SHOWNORMAL);
+    }
     if (owner) {
         EnableWindow(owner, FALSE);
     }

@@ -8,9 +8,10 @@ namespace velmo::win {
 // the dialog keyboard handling of `dialog`; returns the quit message's code.
 int RunMessageLoop(HWND dialog);
 
-// Shows the window, keeps its owner (if any) disabled while the window's own
-// loop runs, and returns that loop's quit code. A quit the window did not
-// cause ends the loop too and is posted again for the loop outside.
-int RunModalLoop(HWND window, HWND owner);
+// Shows the window (unless `show` is false: it then shows itself when it
+// will), keeps its owner (if any) disabled while the window's own loop runs,
+// and returns that loop's quit code. A quit the window did not cause ends
+// the loop too and is posted again for the loop outside.
+int RunModalLoop(HWND window, HWND owner, bool show = true);
 
 }  // namespace velmo::win

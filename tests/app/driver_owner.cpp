@@ -6,7 +6,8 @@
 // Starts driver.exe as the program does and waits to be killed, so that a
 // test can end it the way a crash or the task manager does.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    const auto driver = velmo::app::DriverProcess::Start(velmo::win::KillOnCloseJob(), L"driver.exe");
+    const velmo::win::ScopedHandle job = velmo::win::KillOnCloseJob();
+    const velmo::app::DriverStart driver = velmo::app::DriverProcess::Start(job.Get(), L"driver.exe", 9515);
     Sleep(INFINITE);
-    return driver ? 0 : 1;
+    return driver.process ? 0 : 1;
 }

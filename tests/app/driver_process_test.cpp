@@ -4,15 +4,23 @@
 #include <tlhelp32.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/driver_process.h"
+#include "net/socket_library.h"
+#include "tests/driver/test_drivers.h"
+#include "tests/support/loopback_listener.h"
 #include "win/child_process.h"
 #include "win/handles.h"
+#include "win/loopback_port.h"
 
 namespace velmo::test {
 namespace {
+
+using std::chrono::milliseconds;
 
 bool DriverRunning() {
     const win::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -49,21 +57,49 @@ protected:
 
     std::wstring previous_;
     std::filesystem::path folder_;
+    win::ScopedHandle job_ = win::KillOnCloseJob();
 };
 
-TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcess) {
-    EXPECT_FALSE(app::DriverProcess::Start(win::KillOnCloseJob(), "driver.exe"));
+TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcessAndTheSystemsReason) {
+    const app::DriverStart started = app::DriverProcess::Start(job_.Get(), "driver.exe", 9515);
+    EXPECT_FALSE(started.process);
+    EXPECT_EQ(started.error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
     std::filesystem::copy_file(BesideThisTest("stand_in_driver.exe"), folder_ / "driver.exe");
     {
-        const auto driver = app::DriverProcess::Start(win::KillOnCloseJob(), "driver.exe");
-        ASSERT_TRUE(driver);
+        const app::DriverStart started = app::DriverProcess::Start(job_.Get(), "driver.exe", 9515);
+        ASSERT_TRUE(started.process);
+        EXPECT_TRUE(started.process->Running());
         EXPECT_TRUE(DriverRunning());
     }
     Sleep(200);
     EXPECT_FALSE(DriverRunning());
+}
+
+TEST(DriverAnswerTest, AStartedDriverIsAwaitedUntilItAnswersOnItsPortOrEnds) {
+    const win::ScopedHandle job = win::KillOnCloseJob();
+    const net::SocketLibrary sockets;
+    const LoopbackListener taken;
+    const struct {
+        const char* what;
+        std::filesystem::path driver;
+        std::optional<int> port;
+        app::DriverAnswer answer;
+    } cases[] = {
+        {"a driver that answers", TestDriver("bundled-156"), std::nullopt, app::DriverAnswer::kAnswered},
+        {"a driver whose port was taken", TestDriver("bundled-156"), taken.port(), app::DriverAnswer::kEnded},
+        {"a driver that never answers", TestDriver("silent"), std::nullopt, app::DriverAnswer::kSilent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int port = c.port ? *c.port : *win::FreeLoopbackPort();
+        const app::DriverStart started = app::DriverProcess::Start(job.Get(), c.driver, port);
+        ASSERT_TRUE(started.process);
+        EXPECT_EQ(started.process->Address(), "127.0.0.1:" + std::to_string(port));
+        EXPECT_EQ(started.process->AwaitAnswer(milliseconds(1500)), c.answer);
+    }
 }
 
 TEST_F(DriverProcessTest, AKilledOwnerTakesItsDriverWithIt) {

@@ -1,20 +1,26 @@
+#include <winsock2.h>
 #include <windows.h>
 
 #include <tlhelp32.h>
+#include <ws2tcpip.h>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
+#include "net/socket_library.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/stand_in_chrome.h"
@@ -84,6 +90,114 @@ void TypeText(const std::wstring& text) {
     }
 }
 
+// Another program on chromedriver's default port, on both loopback addresses,
+// as another tool's driver left running would be: it records what it is sent.
+class StrangerOnDefaultDriverPort {
+public:
+    StrangerOnDefaultDriverPort() {
+        sockaddr_in ipv4{};
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_port = htons(kDefaultPort);
+        ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in6 ipv6{};
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(kDefaultPort);
+        ipv6.sin6_addr = in6addr_loopback;
+        listening_ = Listen(AF_INET, reinterpret_cast<const sockaddr*>(&ipv4), sizeof(ipv4)) &&
+                     Listen(AF_INET6, reinterpret_cast<const sockaddr*>(&ipv6), sizeof(ipv6));
+        if (listening_) {
+            watcher_ = std::thread([this] { Watch(); });
+        }
+    }
+    ~StrangerOnDefaultDriverPort() {
+        stopping_ = true;
+        if (watcher_.joinable()) {
+            watcher_.join();
+        }
+        for (const SOCKET socket : sockets_) {
+            closesocket(socket);
+        }
+    }
+    StrangerOnDefaultDriverPort(const StrangerOnDefaultDriverPort&) = delete;
+    StrangerOnDefaultDriverPort& operator=(const StrangerOnDefaultDriverPort&) = delete;
+
+    bool Listening() const { return listening_; }
+    int Connections() const { return connections_; }
+    std::size_t BytesReceived() {
+        const std::lock_guard lock(mutex_);
+        return received_.size();
+    }
+
+private:
+    static constexpr u_short kDefaultPort = 9515;
+
+    bool Listen(int family, const sockaddr* address, int size) {
+        const SOCKET socket = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+        if (socket == INVALID_SOCKET) {
+            return false;
+        }
+        sockets_.push_back(socket);
+        const DWORD only_this_family = 1;
+        if (family == AF_INET6) {
+            setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&only_this_family),
+                       sizeof(only_this_family));
+        }
+        return bind(socket, address, size) == 0 && listen(socket, SOMAXCONN) == 0;
+    }
+
+    void Watch() {
+        while (!stopping_) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            for (const SOCKET socket : sockets_) {
+                FD_SET(socket, &readable);
+            }
+            timeval pause{0, 100'000};
+            if (select(0, &readable, nullptr, nullptr, &pause) <= 0) {
+                continue;
+            }
+            // Reading only what a listener got; a connection's own bytes are
+            // read when it becomes readable in turn.
+            const std::vector<SOCKET> ready(sockets_.begin(), sockets_.end());
+            for (const SOCKET socket : ready) {
+                if (FD_ISSET(socket, &readable)) {
+                    Take(socket);
+                }
+            }
+        }
+    }
+
+    void Take(SOCKET socket) {
+        // The two listeners come first.
+        if (socket == sockets_[0] || socket == sockets_[1]) {
+            const SOCKET accepted = accept(socket, nullptr, nullptr);
+            if (accepted != INVALID_SOCKET) {
+                ++connections_;
+                sockets_.push_back(accepted);
+            }
+            return;
+        }
+        char chunk[4096];
+        const int read = recv(socket, chunk, sizeof(chunk), 0);
+        if (read <= 0) {
+            closesocket(socket);
+            std::erase(sockets_, socket);
+            return;
+        }
+        const std::lock_guard lock(mutex_);
+        received_.append(chunk, static_cast<std::size_t>(read));
+    }
+
+    const net::SocketLibrary library_;
+    std::vector<SOCKET> sockets_;
+    bool listening_ = false;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
+    std::mutex mutex_;
+    std::string received_;
+    std::thread watcher_;
+};
+
 std::string Screenshots() {
     const char* folder = std::getenv("VELMO_SCREENSHOTS");
     return folder ? folder : "screenshots";
@@ -133,10 +247,12 @@ protected:
         return created.hProcess;
     }
 
-    // The program's main window once its driver runs too.
+    // The program's main window once its driver runs too, and start-up,
+    // which holds the window while it checks the driver, is over.
     HWND StartedMainWindow() {
         HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
         EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return main && IsWindowEnabled(main); }));
         return main;
     }
 
@@ -155,6 +271,8 @@ protected:
 
 TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReported) {
     SetChromeVersion(kStandInChromeVersionW);
+    StrangerOnDefaultDriverPort stranger;
+    ASSERT_TRUE(stranger.Listening());
     HANDLE program = Start();
     HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
@@ -203,6 +321,8 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->status, 200);
     EXPECT_EQ(upload->body.find("No gadget upload received yet."), std::string::npos) << "the service has the record";
+    EXPECT_EQ(stranger.Connections(), 0) << "the program's driver has a port of its own";
+    EXPECT_EQ(stranger.BytesReceived(), 0u) << "nothing of the account reached another program";
 
     ClickAt(ScreenPoint(GetDlgItem(message, app::kOkId), 45, 16));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));

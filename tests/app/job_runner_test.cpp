@@ -25,8 +25,6 @@ namespace velmo::test {
 namespace {
 
 using namespace app;
-using collect::JobSettings;
-using collect::ProductJobSettings;
 using records::GadgetRecord;
 using records::ResultText;
 
@@ -171,9 +169,8 @@ TEST_F(JobRunnerTest, TheWaitWindowCoversTheMainWindowUntilTheJobsResultIsShown)
 TEST_F(JobRunnerTest, TheWaitWindowNamesTheRunningStepUnderItsRing) {
     static constexpr std::array<std::string_view, 3> kSteps{"Sign in", "Reading car parts", "Upload"};
     services_.jobs.gadget_update_steps = kSteps;
-    services_.jobs.gadget_update = [this](std::unique_ptr<GadgetRecord>, ResultText& result,
-                                          const StepReporter& report) {
-        report(2);
+    services_.jobs.gadget_update = [this](std::unique_ptr<GadgetRecord>, ResultText& result, const JobRun& run) {
+        run.report(2);
         WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
         result.Write(job_result_);
     };
@@ -210,6 +207,48 @@ TEST_F(JobRunnerTest, TheWaitWindowNamesTheRunningStepUnderItsRing) {
     EXPECT_TRUE(drawn_under_the_ring);
 }
 
+TEST_F(JobRunnerTest, AJobWithoutARunningDriverGetsOneBehindStepsOfItsOwnFirst) {
+    static constexpr std::array<std::string_view, 2> kSteps{"Sign in", "Upload"};
+    services_.jobs.gadget_update_steps = kSteps;
+    driver_->steps_before = {"Finding the driver", "Getting the driver", "Checking the driver"};
+    driver_->ready.address = "127.0.0.1:50123";
+    services_.jobs.gadget_update = [&](std::unique_ptr<GadgetRecord>, ResultText& result, const JobRun& run) {
+        job_driver_address_ = run.driver_address;
+        run.report(2);
+        WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
+        result.Write(job_result_);
+    };
+    hold_job_ = true;
+    Open();
+    std::wstring line;
+    std::thread helper([&] {
+        if (HWND wait = WaitForWindow(kWaitWindowClass)) {
+            WaitUntil([&] { return TextOf(wait).starts_with(L"Upload"); });
+            line = TextOf(wait);
+        }
+        hold_job_ = false;
+        if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
+            PostMessageW(message, WM_CLOSE, 0, 0);
+        }
+    });
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
+                 reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
+    helper.join();
+    EXPECT_EQ(driver_->readied, 1);
+    EXPECT_EQ(job_driver_address_, "127.0.0.1:50123") << "the job talks to the driver it was given";
+    EXPECT_TRUE(line == L"Upload (5 of 5)") << "the job's steps come after the driver's";
+}
+
+TEST_F(JobRunnerTest, WhenNoDriverCanBeGotTheJobDoesNotRunAndItsMessageSaysWhy) {
+    constexpr wchar_t kWhy[] = L"ERROR: The driver for Chrome 156 could not be downloaded.";
+    driver_->ready = app::DriverReady{{}, kWhy};
+    Open();
+    const JobSeen seen = RunCommand(kSignUpId, false);
+    EXPECT_EQ(Words(seen.message), Words(kWhy));
+    EXPECT_EQ(jobs_run_, 0);
+    EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
 TEST_F(JobRunnerTest, SignupRunsTheSignUpJobWithTheFields) {
     Open();
     SetField(kUserNameId, L"player.one");
@@ -241,7 +280,7 @@ TEST_F(JobRunnerTest, AJobThatEndsAtOnceStillClosesTheWaitWindow) {
         }
     });
     const auto started = std::chrono::steady_clock::now();
-    RunJob(window_, kPreRaceJob, JobInput{}, services_.jobs);
+    RunJob(window_, kPreRaceJob, JobInput{}, services_.jobs, *driver_);
     finished = true;
     guard.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(4000));
@@ -314,16 +353,18 @@ TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
     Open();
     for (const JobKind kind : {kPreRaceJob, kPostRaceJob, static_cast<JobKind>(7)}) {
         const std::wstring shown =
-            MessageShownBy([&] { RunJob(window_, kind, JobInput{}, services_.jobs); }, milliseconds(700));
+            MessageShownBy([&] { RunJob(window_, kind, JobInput{}, services_.jobs, *driver_); }, milliseconds(700));
         EXPECT_TRUE(shown.empty()) << kind;
     }
     EXPECT_EQ(jobs_run_, 0);
+    EXPECT_EQ(driver_->readied, 0) << "they need no driver";
 }
 
 TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
     Open();
     for (const JobKind kind : {kSignUpJob, kGadgetUpdateJob}) {
-        const std::wstring shown = MessageShownBy([&] { RunJob(window_, kind, JobInput{}, ProductJobFunctions()); });
+        const std::wstring shown =
+            MessageShownBy([&] { RunJob(window_, kind, JobInput{}, ProductJobFunctions(), *driver_); });
         EXPECT_TRUE(shown == L"An error occurred.") << kind;
     }
 }
@@ -331,9 +372,8 @@ TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
 TEST_F(JobRunnerTest, ADriverMadeForAnotherChromeShowsWhichDriverToGet) {
     FakeDriver driver;
     driver.Script("POST", "/session", {500, StandardMismatchReply(kBothVersions)});
-    JobSettings settings = ProductJobSettings();
-    settings.driver_address = driver.Address();
-    services_.jobs = JobFunctionsWith(settings);
+    driver_->ready.address = driver.Address();
+    services_.jobs = ProductJobFunctions();
     Open();
     SetField(kUserNameId, L"player.one");
     SetField(kPasswordId, L"pa55word");

@@ -11,27 +11,38 @@ using records::GadgetRecord;
 using records::ResultText;
 using records::SignUpRecord;
 
+app::DriverReady StandInJobDriver::Ready(const app::StepReporter& report) {
+    ++readied;
+    for (std::size_t step = 1; step <= steps_before.size(); ++step) {
+        report(static_cast<int>(step));
+    }
+    return ready;
+}
+
 void DeleteCredentialsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey); }
 
 void MainWindowTest::SetUp() {
     PrepareDesktop();
     MoveCursor({5, 5});
     DeleteCredentialsKey();
-    const auto stand_in = [this](const char* user_name, const char* password, ResultText& result) {
+    const auto stand_in = [this](const char* user_name, const char* password, ResultText& result,
+                                 const app::JobRun& run) {
         ++jobs_run_;
         job_user_name_ = user_name;
         job_password_ = password;
+        job_driver_address_ = run.driver_address;
         WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
         result.Write(job_result_);
     };
     services_.jobs.sign_up = [stand_in](std::unique_ptr<SignUpRecord> record, ResultText& result,
-                                        const app::StepReporter&) {
-        stand_in(record->user_name, record->password, result);
+                                        const app::JobRun& run) {
+        stand_in(record->user_name, record->password, result, run);
     };
     services_.jobs.gadget_update = [stand_in](std::unique_ptr<GadgetRecord> record, ResultText& result,
-                                              const app::StepReporter&) {
-        stand_in(record->user_name, record->password, result);
+                                              const app::JobRun& run) {
+        stand_in(record->user_name, record->password, result, run);
     };
+    services_.driver = driver_;
     services_.open_url = [this](const std::wstring& url) { opened_urls_.push_back(url); };
 }
 

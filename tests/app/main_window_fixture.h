@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,18 @@
 #include "tests/app/desktop.h"
 
 namespace velmo::test {
+
+// The driver the stand-in jobs are given: running at a made-up address, or,
+// as a test sets it, one to be got behind steps of its own first or none.
+class StandInJobDriver : public app::JobDriver {
+public:
+    std::vector<std::string> StepsBeforeJob() const override { return steps_before; }
+    app::DriverReady Ready(const app::StepReporter& report) override;
+
+    std::vector<std::string> steps_before;
+    app::DriverReady ready{"127.0.0.1:9515", {}};
+    std::atomic<int> readied{0};
+};
 
 // A main window with stand-in jobs and a recording browser, over a clean
 // credentials key.
@@ -27,12 +40,14 @@ protected:
     std::wstring FieldText(int id) const;
     void SetField(int id, const std::wstring& text);
 
+    std::shared_ptr<StandInJobDriver> driver_ = std::make_shared<StandInJobDriver>();
     app::MainWindowServices services_;
     std::vector<std::wstring> opened_urls_;
     std::atomic<int> jobs_run_{0};
     // What the last stand-in job received, copied on the worker thread.
     std::string job_user_name_;
     std::string job_password_;
+    std::string job_driver_address_;
     std::string job_result_ = "Gadgets update completed.";
     // While set, the stand-in job waits (ten seconds at most) for it to clear.
     std::atomic<bool> hold_job_{false};

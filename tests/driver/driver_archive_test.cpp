@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/driver/scratch_folder.h"
+#include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
 
 namespace velmo::test {
@@ -73,11 +74,6 @@ const ArchiveCase kCases[] = {
 
 void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class DriverArchives : public ::testing::TestWithParam<ArchiveCase> {};

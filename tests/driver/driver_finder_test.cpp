@@ -19,6 +19,7 @@
 #include "tests/driver/zip_writer.h"
 #include "win/child_process.h"
 #include "win/http_download.h"
+#include "win/loopback_port.h"
 
 namespace velmo::test {
 namespace {
@@ -27,11 +28,6 @@ using std::chrono::milliseconds;
 
 constexpr char kVersion156[] = "156.0.7000.12";
 constexpr char kMember[] = "chromedriver-win64/chromedriver.exe";
-
-std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Index(const std::string& base_url, const char* version = kVersion156, const char* platform = "win64") {
     return std::string(R"({"timestamp":"2026-12-01T00:00:00Z","milestones":{"156":{"milestone":"156","version":")") +
@@ -43,11 +39,11 @@ std::string DriverArchive(const std::string& driver, const char* member = kMembe
     return ZipArchive({ZipMember{member, FileBytes(TestDriver(driver))}});
 }
 
-// What the driver listening on the program's port says of itself.
-std::optional<std::string> DriverOnPort() {
+// What the driver listening on `port` says of itself.
+std::optional<std::string> DriverOnPort(int port) {
     constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (auto answer = win::DownloadText(L"http://127.0.0.1:9515/status", kQuick)) {
+        if (auto answer = win::DownloadText(L"http://127.0.0.1:" + std::to_wstring(port) + L"/status", kQuick)) {
             return answer;
         }
         Sleep(100);
@@ -122,9 +118,11 @@ TEST_F(DriverFinderTest, AnotherChromeGetsItsDriverDownloadedCheckedCachedAndSta
     EXPECT_EQ(downloaded->file, Cache() / kVersion156 / "chromedriver.exe");
     EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156}) << "nothing of the download is left over";
 
-    const auto driver = app::DriverProcess::Start(win::KillOnCloseJob(), downloaded->file);
-    ASSERT_TRUE(driver);
-    const auto answer = DriverOnPort();
+    const std::optional<int> port = win::FreeLoopbackPort();
+    ASSERT_TRUE(port);
+    const app::DriverStart driver = app::DriverProcess::Start(job_.Get(), downloaded->file, *port);
+    ASSERT_TRUE(driver.process);
+    const auto answer = DriverOnPort(*port);
     ASSERT_TRUE(answer);
     EXPECT_NE(answer->find(std::string("stand-in ") + kVersion156), std::string::npos) << *answer;
 }
@@ -166,7 +164,7 @@ struct FailedDownload {
     std::function<void(DriverDownloadSite&)> site;
 };
 
-TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedTheSameDay) {
+TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedWithinTheHour) {
     const auto index = [](DriverDownloadSite& site) { site.Serve("/index.json", Index(site.BaseUrl())); };
     const auto archive = [index](const std::string& driver, const char* member = kMember) {
         return [index, driver, member](DriverDownloadSite& site) {
@@ -210,24 +208,28 @@ TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedTheSame
         EXPECT_FALSE(finder.Download(156, [](int) {}));
         EXPECT_LT(GetTickCount64() - started, 8000u) << "within the time limits";
         EXPECT_TRUE(CachedFolders().empty());
-        EXPECT_FALSE(finder.MayDownload()) << "not again the same day";
+        EXPECT_FALSE(finder.MayDownload()) << "not again within the hour";
     }
 }
 
-TEST_F(DriverFinderTest, ADownloadIsTriedAgainADayAfterAFailure) {
+TEST_F(DriverFinderTest, ADownloadIsTriedAgainAnHourAfterAFailure) {
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
     ASSERT_FALSE(finder.Download(156, [](int) {}));
     ASSERT_FALSE(finder.MayDownload());
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTestDriverSettingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const ULONGLONG day_and_a_minute = (24ULL * 60 + 1) * 60 * 10'000'000;
-    const ULONGLONG earlier =
-        ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - day_and_a_minute;
-    RegSetValueExW(key, L"DriverDownloadFailed", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&earlier),
-                   sizeof(earlier));
-    RegCloseKey(key);
+    const auto failed_minutes_ago = [](ULONGLONG minutes) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTestDriverSettingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        const ULONGLONG earlier =
+            ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - minutes * 60 * 10'000'000;
+        RegSetValueExW(key, L"DriverDownloadFailed", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&earlier),
+                       sizeof(earlier));
+        RegCloseKey(key);
+    };
+    failed_minutes_ago(59);
+    EXPECT_FALSE(finder.MayDownload());
+    failed_minutes_ago(61);
     EXPECT_TRUE(finder.MayDownload());
 }
 

@@ -28,6 +28,11 @@ HCERTSTORE OpenUserRoot() {
 
 }  // namespace
 
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::filesystem::path TestDriver(const std::string& name) { return TestDriversFolder() / (name + ".exe"); }
 
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,

@@ -11,6 +11,9 @@ namespace velmo::test {
 // they are (signed-156.exe, unsigned-156.exe, bundled-149.exe, ...).
 std::filesystem::path TestDriver(const std::string& name);
 
+// The whole of a file, as bytes.
+std::string FileBytes(const std::filesystem::path& file);
+
 // The organisation the test drivers' good signer certificate names.
 inline constexpr wchar_t kTestPublisher[] = L"Velmo Test Drivers";
 

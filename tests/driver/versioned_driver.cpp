@@ -1,19 +1,21 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 // Stands in for a Windows chromedriver: answers --version like one, and
-// otherwise answers every request on localhost:9515 with its version, so a
-// test can tell which driver runs. The fixture script writes each copy's
+// otherwise answers every request on the port --port= names (9515 without
+// it, as chromedriver does) with its version, so a test can tell which
+// driver runs. The fixture script writes each copy's
 // version over the text after the marker before signing it; a copy whose
-// version is "silent" never answers, as a hung driver.
+// version is "silent" never answers anything, as a hung driver.
 namespace {
 
 volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
 constexpr std::size_t kMarkerLength = 23;
-constexpr u_short kPort = 9515;
+constexpr int kDefaultPort = 9515;
 
 std::string Version() {
     std::string version;
@@ -39,7 +41,7 @@ void Answer(SOCKET client, const std::string& version) {
     closesocket(client);
 }
 
-int Serve(const std::string& version) {
+int Serve(const std::string& version, int port) {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
         return 1;
@@ -47,7 +49,7 @@ int Serve(const std::string& version) {
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(kPort);
+    address.sin_port = htons(static_cast<u_short>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 8) != 0) {
         return 1;
@@ -64,12 +66,14 @@ int Serve(const std::string& version) {
 
 int main(int argc, char** argv) {
     const std::string version = Version();
+    if (version == "silent") {
+        Sleep(INFINITE);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        if (version == "silent") {
-            Sleep(INFINITE);
-        }
         Print("ChromeDriver " + version + " (stand-in)\n");
         return 0;
     }
-    return Serve(version);
+    constexpr char kPortOption[] = "--port=";
+    const bool port_given = argc > 1 && std::strncmp(argv[1], kPortOption, sizeof(kPortOption) - 1) == 0;
+    return Serve(version, port_given ? std::atoi(argv[1] + sizeof(kPortOption) - 1) : kDefaultPort);
 }

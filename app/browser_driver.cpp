@@ -1,0 +1,91 @@
+#include "app/browser_driver.h"
+
+#include "app/driver_refusal.h"
+#include "build_settings.h"
+#include "win/child_process.h"
+#include "win/loopback_port.h"
+#include "win/wide_text.h"
+
+namespace velmo::app {
+namespace {
+
+// Long enough for a driver on a busy computer to answer; one that ends in
+// this time found its port taken.
+constexpr std::chrono::milliseconds kAnswerLimit{5000};
+constexpr int kStartAttempts = 2;
+constexpr wchar_t kNotStarted[] = L"ERROR: Failed to initialize WebDriver";
+
+}  // namespace
+
+BrowserDriver::BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major)
+    : job_(win::KillOnCloseJob()), finder_(std::move(sources), job_.Get()), chrome_major_(chrome_major) {}
+
+std::optional<std::wstring> BrowserDriver::Launch(const StepReporter& report) {
+    if (!chrome_major_) {
+        return Start(finder_.Bundled());
+    }
+    auto chosen = finder_.FindReady(*chrome_major_);
+    if (!chosen && finder_.MayDownload()) {
+        chosen = finder_.Download(*chrome_major_, report);
+    }
+    return chosen ? Start(*chosen) : std::nullopt;
+}
+
+std::vector<std::string> BrowserDriver::StepsBeforeJob() const {
+    if (Running() || !chrome_major_) {
+        return {};
+    }
+    return driver::DriverFinder::DownloadSteps(*chrome_major_);
+}
+
+DriverReady BrowserDriver::Ready(const StepReporter& report) {
+    if (Running()) {
+        return DriverReady{process_->Address(), {}};
+    }
+    process_.reset();
+    const auto chosen = FindOrDownload(report);
+    if (!chosen) {
+        return DriverReady{{}, DriverDownloadFailure(*chrome_major_)};
+    }
+    if (auto failure = Start(*chosen)) {
+        return DriverReady{{}, std::move(*failure)};
+    }
+    return DriverReady{process_->Address(), {}};
+}
+
+std::optional<driver::ChosenDriver> BrowserDriver::FindOrDownload(const StepReporter& report) const {
+    if (!chrome_major_) {
+        return finder_.Bundled();
+    }
+    auto chosen = finder_.FindReady(*chrome_major_);
+    return chosen ? std::move(chosen) : finder_.Download(*chrome_major_, report);
+}
+
+std::optional<std::wstring> BrowserDriver::Start(const driver::ChosenDriver& chosen) {
+    // Another program may take the port between its choice and the driver's
+    // bind; the driver then ends, and one more port is tried.
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        const std::optional<int> port = win::FreeLoopbackPort();
+        if (!port) {
+            return kNotStarted;
+        }
+        DriverStart started = DriverProcess::Start(job_.Get(), chosen.file, *port);
+        if (!started.process) {
+            return DriverStartFailure(started.error, chosen.file);
+        }
+        if (started.process->AwaitAnswer(kAnswerLimit) != DriverAnswer::kEnded) {
+            process_.emplace(std::move(*started.process));
+            return std::nullopt;
+        }
+    }
+    return kNotStarted;
+}
+
+std::wstring DriverDownloadFailure(int chrome_major) {
+    const std::wstring chrome = L"Chrome " + std::to_wstring(chrome_major);
+    return L"ERROR: The driver for " + chrome +
+           L" could not be downloaded. Check your internet connection and try again, or download it from " +
+           win::WidenAscii(build::kDriverDownloadUrl) + L" and save it as driver.exe beside VelmoAnalyzer.exe.";
+}
+
+}  // namespace velmo::app

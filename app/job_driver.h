@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/background_work.h"
+
+namespace velmo::app {
+
+// A running driver's address, or why no driver runs.
+struct DriverReady {
+    // "127.0.0.1:<port>"; empty when no driver runs.
+    std::string address;
+    // The message that tells the player why, when none runs.
+    std::wstring failure;
+};
+
+// The browser driver as the jobs need it.
+class JobDriver {
+public:
+    virtual ~JobDriver() = default;
+
+    // The steps a job runs before its own to get a driver: none while one
+    // runs.
+    virtual std::vector<std::string> StepsBeforeJob() const = 0;
+
+    // On the job's worker thread: the running driver, got and started first
+    // when none runs, each step told to `report` as it starts.
+    virtual DriverReady Ready(const StepReporter& report) = 0;
+};
+
+}  // namespace velmo::app

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/browser_driver.h"
+#include "app/driver_launch.h"
+#include "app/driver_refusal.h"
+#include "app/wait_window.h"
+#include "build_settings.h"
+#include "net/socket_library.h"
+#include "tests/app/desktop.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/app/screen.h"
+#include "tests/driver/driver_download_site.h"
+#include "tests/driver/scratch_folder.h"
+#include "tests/driver/test_drivers.h"
+#include "tests/driver/zip_writer.h"
+#include "win/http_download.h"
+#include "win/wide_text.h"
+
+namespace velmo::test {
+namespace {
+
+constexpr char kVersion156[] = "156.0.7000.12";
+
+// What the driver at `address` says of itself.
+std::string StatusAt(const std::string& address) {
+    constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
+    return win::DownloadText(L"http://" + win::WidenAscii(address.c_str()) + L"/status", kQuick).value_or("");
+}
+
+class BrowserDriverTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite() { root_ = new TrustedTestRoot(); }
+    static void TearDownTestSuite() { delete root_; }
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(root_->Added()) << "the test root is trusted in the test prefix";
+        RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
+    }
+    void TearDown() override {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
+        MainWindowTest::TearDown();
+    }
+
+    driver::DriverSources Sources(const std::string& bundled) const {
+        return TestDriverSources(program_.Path(), bundled, site_.BaseUrl() + "/index.json");
+    }
+
+    void ServeIndex() {
+        site_.Serve("/index.json", R"({"milestones":{"156":{"version":")" + std::string(kVersion156) +
+                                       R"(","downloads":{"chromedriver":[{"platform":"win64","url":")" +
+                                       site_.BaseUrl() + R"(/chromedriver-win64.zip"}]}}}})");
+    }
+    void ServeDriver(const std::string& driver) {
+        ServeIndex();
+        site_.Serve("/chromedriver-win64.zip",
+                    ZipArchive({ZipMember{"chromedriver-win64/chromedriver.exe", FileBytes(TestDriver(driver))}}));
+    }
+
+    // Launches as start-up does, and notes what the wait window showed.
+    std::optional<std::wstring> Launch(app::BrowserDriver& driver, const char* screenshot = nullptr) {
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            while (!done) {
+                HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
+                const std::wstring line = wait && IsWindowVisible(wait) ? TextOf(wait) : std::wstring();
+                if (!line.empty() && std::find(lines_.begin(), lines_.end(), line) == lines_.end()) {
+                    lines_.push_back(line);
+                    owner_disabled_ = owner_disabled_ || !IsWindowEnabled(window_);
+                    if (screenshot) {
+                        SavePng(CaptureScreen(WindowRect(window_)), screenshot);
+                    }
+                }
+                Sleep(20);
+            }
+        });
+        auto failure = app::LaunchDriver(window_, driver, 156);
+        done = true;
+        watcher.join();
+        return failure;
+    }
+
+    static inline TrustedTestRoot* root_ = nullptr;
+    const net::SocketLibrary sockets_;
+    ScratchFolder program_{L"velmo-browser-driver"};
+    DriverDownloadSite site_;
+    std::vector<std::wstring> lines_;
+    bool owner_disabled_ = false;
+};
+
+TEST_F(BrowserDriverTest, AMatchingDriverExeStartsOnItsOwnPortWithoutAWaitWindowOrARequest) {
+    Open();
+    app::BrowserDriver driver(Sources("bundled-156"), 156);
+    EXPECT_EQ(Launch(driver), std::nullopt);
+    EXPECT_TRUE(lines_.empty()) << "no wait window";
+    EXPECT_EQ(site_.Requests(), 0);
+    EXPECT_TRUE(driver.StepsBeforeJob().empty()) << "a job finds it running";
+    const app::DriverReady ready = driver.Ready([](int) {});
+    EXPECT_TRUE(ready.address.starts_with("127.0.0.1:")) << ready.address;
+    EXPECT_NE(ready.address, "127.0.0.1:9515");
+    EXPECT_NE(StatusAt(ready.address).find("stand-in 156.0.6999.0"), std::string::npos);
+}
+
+TEST_F(BrowserDriverTest, TheMainWindowAnswersWhileStartUpAsksTheDriverForItsVersion) {
+    // A download failed a moment ago: start-up only asks driver.exe, which
+    // never answers, and the cache, which is empty.
+    driver::DriverSources sources = Sources("silent");
+    sources.version_limit = milliseconds(1500);
+    const driver::DriverFinder failing(sources, nullptr);
+    ASSERT_FALSE(failing.Download(156, [](int) {}));
+    Open();
+    app::BrowserDriver driver(sources, 156);
+    std::atomic<int> answered{0};
+    std::atomic<bool> done{false};
+    std::thread prober([&] {
+        while (!done) {
+            DWORD_PTR ignored = 0;
+            answered += SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 200, &ignored) != 0;
+            Sleep(100);
+        }
+    });
+    EXPECT_EQ(Launch(driver), std::nullopt) << "the program goes on without a driver";
+    done = true;
+    prober.join();
+    EXPECT_GE(answered, 5) << "the main window answered throughout the version's time limit";
+    EXPECT_TRUE(lines_.empty()) << "no wait window without a download";
+}
+
+TEST_F(BrowserDriverTest, TheWaitWindowShowsWhileADownloadRunsAndAFailureLeavesTheJobsToTry) {
+    ServeIndex();
+    // The archive never comes: the step stays on screen until its time limit.
+    site_.Stall("/chromedriver-win64.zip");
+    Open();
+    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    EXPECT_EQ(Launch(driver, "screenshots/driver_download.png"), std::nullopt) << "the program goes on";
+    EXPECT_NE(std::find(lines_.begin(), lines_.end(), L"Getting the driver for Chrome 156 (2 of 3)"), lines_.end());
+    EXPECT_TRUE(owner_disabled_);
+    EXPECT_TRUE(IsWindowEnabled(window_));
+    EXPECT_EQ(driver.StepsBeforeJob(), driver::DriverFinder::DownloadSteps(156)) << "no driver runs";
+    EXPECT_FALSE(driver::DriverFinder(Sources("bundled-149"), nullptr).MayDownload()) << "the failure is remembered";
+}
+
+TEST_F(BrowserDriverTest, AJobGetsTheDriverThatStartUpCouldNotAndThenFindsItRunning) {
+    Open();
+    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    ASSERT_EQ(Launch(driver), std::nullopt);
+    ASSERT_FALSE(driver.StepsBeforeJob().empty());
+
+    // A job tries even within the hour after a failure.
+    ServeDriver("signed-156");
+    std::vector<int> steps;
+    const app::DriverReady ready = driver.Ready([&](int step) { steps.push_back(step); });
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(ready.failure.empty());
+    EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos);
+
+    const int requests = site_.Requests();
+    EXPECT_TRUE(driver.StepsBeforeJob().empty());
+    EXPECT_EQ(driver.Ready([](int) {}).address, ready.address) << "the next job talks to the same driver";
+    EXPECT_EQ(site_.Requests(), requests);
+}
+
+TEST_F(BrowserDriverTest, AJobThatCannotDownloadTheDriverSaysWhatToDo) {
+    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    const app::DriverReady ready = driver.Ready([](int) {});
+    EXPECT_TRUE(ready.address.empty());
+    EXPECT_EQ(ready.failure,
+              L"ERROR: The driver for Chrome 156 could not be downloaded. Check your internet connection and try "
+              L"again, or download it from " +
+                  win::WidenAscii(build::kDriverDownloadUrl) + L" and save it as driver.exe beside VelmoAnalyzer.exe.");
+}
+
+TEST_F(BrowserDriverTest, WithoutChromesVersionOnlyDriverExeIsStartedAndItsAbsenceEndsTheProgram) {
+    app::BrowserDriver missing(Sources("bundled-149"), std::nullopt);
+    std::filesystem::remove(program_.Path() / "driver.exe");
+    EXPECT_EQ(missing.Launch([](int) {}), L"ERROR: Failed to initialize WebDriver");
+    EXPECT_EQ(site_.Requests(), 0);
+
+    app::BrowserDriver present(Sources("bundled-149"), std::nullopt);
+    EXPECT_EQ(present.Launch([](int) {}), std::nullopt);
+    EXPECT_NE(StatusAt(present.Ready([](int) {}).address).find("stand-in 149"), std::string::npos);
+}
+
+TEST(DriverStartFailureTest, AntivirusAndPolicyRefusalsSayWhomToAsk) {
+    const std::filesystem::path file = L"C:\\Programs\\VelmoAnalyzer\\driver.exe";
+    const std::wstring antivirus =
+        L"ERROR: Your antivirus program did not let C:\\Programs\\VelmoAnalyzer\\driver.exe run. Ask it to allow this "
+        L"file (and to restore it, if it was put in quarantine), then try again.";
+    const std::wstring policy =
+        L"ERROR: A policy of this computer does not let C:\\Programs\\VelmoAnalyzer\\driver.exe "
+        L"run. Ask your administrator to allow this file, then try again.";
+    const struct {
+        DWORD error;
+        const std::wstring& expected;
+    } cases[] = {
+        {225, antivirus},  // a virus or unwanted software found in it
+        {226, antivirus},  // removed as one
+        {1260, policy},    // blocked by group policy or AppLocker
+        {786, policy},     // software restriction policy
+        {4551, policy},    // application control
+        {4556, policy},    // Smart App Control
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::DriverStartFailure(c.error, file), c.expected) << c.error;
+    }
+    for (const DWORD other : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT}) {
+        EXPECT_EQ(app::DriverStartFailure(other, file), L"ERROR: Failed to initialize WebDriver") << other;
+    }
+}
+
+TEST(ChromeMajorTest, OnlyAVersionGivesAMajor) {
+    EXPECT_EQ(app::ChromeMajor(L"156.0.7000.12"), 156);
+    EXPECT_EQ(app::ChromeMajor(L"156"), 156);
+    EXPECT_EQ(app::ChromeMajor(std::nullopt), std::nullopt);
+    EXPECT_EQ(app::ChromeMajor(L""), std::nullopt);
+    EXPECT_EQ(app::ChromeMajor(L"156.0\x0131"), std::nullopt) << "a character that narrows to a digit";
+    EXPECT_EQ(app::ChromeMajor(L"Chrome 156"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmo::test
