@@ -68,17 +68,6 @@ public:
         return "https://localhost" + address.substr(address.find(':'));
     }
 
-    // What the site logged since this was made: "KIND accept" for each
-    // connection, "KIND GET PATH" for each request.
-    std::vector<std::string> Seen() const {
-        std::vector<std::string> lines;
-        std::istringstream log(Log().substr(seen_));
-        for (std::string line; std::getline(log, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
     // That the server with `kind`'s certificate was asked for `paths`, in
     // order, and for nothing else, with `contact` besides.
     void ExpectReached(const std::string& kind, const std::vector<std::string>& paths, Contact contact) const {
@@ -106,14 +95,32 @@ public:
 private:
     std::string Log() const { return FileBytes(log_); }
 
+    // What the site logged since this was made: "KIND accept" for each
+    // connection, "KIND GET PATH" for each request.
+    std::vector<std::string> Seen() const {
+        std::vector<std::string> lines;
+        std::istringstream log(Log().substr(seen_));
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
     std::filesystem::path log_;
     std::size_t seen_ = 0;
 };
 
-// The sources of a product build, at `origin` in place of Google's hosts.
-std::vector<std::wstring> PublishedSourcesAt(const std::string& origin) {
-    return {Wide(origin + "/chrome-for-testing/"), Wide(origin + "/chrome-for-testing-public/")};
+// "{origin}" in `prefixes` stands for `origin`.
+std::vector<std::wstring> SourcesAt(const std::vector<std::string>& prefixes, const std::string& origin) {
+    std::vector<std::wstring> sources;
+    for (const std::string& prefix : prefixes) {
+        sources.push_back(Wide(Replaced(prefix, "{origin}", origin)));
+    }
+    return sources;
 }
+
+// A product build's sources, on the local site.
+const std::vector<std::string> kPublished = {"{origin}/chrome-for-testing/", "{origin}/chrome-for-testing-public/"};
 
 class TlsTest : public testing::Test {
 protected:
@@ -144,7 +151,6 @@ struct TransportCase {
     milliseconds within = milliseconds(5000);
 };
 
-const std::vector<std::string> kPublished = {"{origin}/chrome-for-testing/", "{origin}/chrome-for-testing-public/"};
 const std::string kArchive = kArchivePath;
 
 const TransportCase kTransportCases[] = {
@@ -268,10 +274,7 @@ protected:
 
 TEST_P(TlsDownloads, OnlyAValidatedConnectionToTheSourcesDownloads) {
     const TransportCase& download = GetParam();
-    std::vector<std::wstring> sources;
-    for (const std::string& prefix : download.sources) {
-        sources.push_back(Wide(Replaced(prefix, "{origin}", Origin())));
-    }
+    const std::vector<std::wstring> sources = SourcesAt(download.sources, Origin());
     const ScratchFolder folder(L"velmo-tls-download");
     const auto file = folder.Path() / L"download";
     const TlsSite site;
@@ -298,7 +301,8 @@ struct FinderCase {
     const char* server;
     // After the index's path, for the site.
     std::string index_query;
-    // The download steps reached.
+    // The download steps reached; the third is the driver's check, whose
+    // verdict on the unsigned driver is not this test's matter.
     std::vector<int> steps;
     // The paths the server was asked for, in order.
     std::vector<std::string> requests;
@@ -306,7 +310,6 @@ struct FinderCase {
 };
 
 const FinderCase kFinderCases[] = {
-    // Whether the unsigned driver may then run is the check's matter.
     {"TheIndexAndTheArchiveComeOverTrustedTls",
      "trusted",
      "",
@@ -339,7 +342,7 @@ TEST_P(TlsDriverFinder, DownloadsOnlyOverAValidatedConnectionToTheSources) {
     const std::string origin = TlsSite::Origin(download.server);
     driver::DriverSources sources =
         TestDriverSources(program_.Path(), "bundled-149", origin + kIndexPath + download.index_query);
-    sources.url_prefixes = PublishedSourcesAt(origin);
+    sources.url_prefixes = SourcesAt(kPublished, origin);
     const driver::DriverFinder finder(sources, job_.Get());
     const TlsSite site;
 
@@ -347,8 +350,8 @@ TEST_P(TlsDriverFinder, DownloadsOnlyOverAValidatedConnectionToTheSources) {
     const auto downloaded = finder.Download(154, [&](int step) { steps.push_back(step); });
 
     EXPECT_EQ(steps, download.steps);
-    if (download.steps.size() < 3) {
-        EXPECT_FALSE(downloaded);
+    if (steps.size() < 3) {
+        EXPECT_FALSE(downloaded) << "stopped before the driver's check";
     }
     site.ExpectReached(download.server, download.requests, download.contact);
 }
