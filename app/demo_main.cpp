@@ -16,5 +16,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     settings.service.port = std::stoi(VELMO_DEMO_SERVICE_PORT);
     velmo::driver::DriverSources drivers = velmo::driver::ProgramDriverSources();
     drivers.index_url = L"http://127.0.0.1:" VELMO_DEMO_SITE_PORT_W L"/chrome-for-testing/index.json";
+    drivers.url_prefixes = {L"http://127.0.0.1:" VELMO_DEMO_SITE_PORT_W L"/chrome-for-testing/"};
     return velmo::app::ProgramMain(instance, velmo::app::JobFunctionsWith(std::move(settings)), drivers);
 }

@@ -35,12 +35,14 @@ DriverProcess::~DriverProcess() {
 bool DriverProcess::Running() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
 DriverAnswer DriverProcess::AwaitAnswer(milliseconds limit) const {
-    const std::wstring status = L"http://" + win::WidenAscii(Address().c_str()) + L"/status";
+    const std::wstring origin = L"http://" + win::WidenAscii(Address().c_str()) + L"/";
+    const std::wstring own_port[] = {origin};
+    const std::wstring status = origin + L"status";
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
     for (;;) {
         // Whoever answers, or holds the request, the driver must still run
         // after it: another program on the port is never taken for it.
-        const bool answered = win::DownloadText(status, kStatusLimits).has_value();
+        const bool answered = win::DownloadText(status, own_port, kStatusLimits).has_value();
         if (!Running()) {
             return DriverAnswer::kEnded;
         }

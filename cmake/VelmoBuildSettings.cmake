@@ -9,7 +9,17 @@ set(VELMO_DRIVER_DOWNLOAD_URL "https://googlechromelabs.github.io/chrome-for-tes
 set(VELMO_DRIVER_INDEX_URL
     "https://googlechromelabs.github.io/chrome-for-testing/latest-versions-per-milestone-with-downloads.json"
     CACHE STRING "Index of the newest driver download for each Chrome milestone")
+set(VELMO_DRIVER_SOURCES
+    "https://googlechromelabs.github.io/chrome-for-testing/;https://storage.googleapis.com/chrome-for-testing-public/"
+    CACHE STRING "URL prefixes, separated by ;, that every driver download (index, archive, redirect) starts with")
 set(VELMO_DRIVER_PUBLISHER "Google LLC" CACHE STRING "Organisation that must have signed a downloaded driver")
+
+if(NOT VELMO_DRIVER_SOURCES)
+    message(FATAL_ERROR "VELMO_DRIVER_SOURCES names no place to download a driver from")
+endif()
+list(TRANSFORM VELMO_DRIVER_SOURCES PREPEND "\"" OUTPUT_VARIABLE velmo_driver_sources)
+list(TRANSFORM velmo_driver_sources APPEND "\"")
+list(JOIN velmo_driver_sources ", " VELMO_DRIVER_SOURCES_INITIALIZER)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in
                ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

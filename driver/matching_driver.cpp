@@ -45,6 +45,9 @@ DriverSources ProgramDriverSources() {
     sources.bundled = L"driver.exe";
     sources.cache = LocalAppData() / L"VelmoAnalyzer" / L"drivers";
     sources.index_url = win::WidenAscii(build::kDriverIndexUrl);
+    for (const char* prefix : build::kDriverSources) {
+        sources.url_prefixes.push_back(win::WidenAscii(prefix));
+    }
     sources.publisher = win::WidenAscii(build::kDriverPublisher);
     sources.settings_key = L"Software\\VelmoAnalyzer\\";
     sources.index_limits = {std::chrono::seconds(10), std::chrono::seconds(15), std::chrono::seconds(30),
@@ -122,13 +125,13 @@ std::optional<ChosenDriver> DriverFinder::Download(int chrome_major, const Downl
 
 std::optional<ChosenDriver> DriverFinder::TryDownload(int chrome_major, const DownloadStepReporter& report) const {
     report(kFindStep);
-    const auto index = win::DownloadText(sources_.index_url, sources_.index_limits);
+    const auto index = win::DownloadText(sources_.index_url, sources_.url_prefixes, sources_.index_limits);
     const auto download = index ? FindDriverDownload(*index, chrome_major) : std::nullopt;
     if (!download || !cache_.PrepareIncoming()) {
         return std::nullopt;
     }
     report(kDownloadStep);
-    if (!win::DownloadToFile(win::WidenAscii(download->url.c_str()), cache_.IncomingArchive(),
+    if (!win::DownloadToFile(win::WidenAscii(download->url.c_str()), sources_.url_prefixes, cache_.IncomingArchive(),
                              sources_.archive_limits) ||
         !ExtractDriverMember(cache_.IncomingArchive(), cache_.IncomingDriver(), kMaxDriverBytes)) {
         return std::nullopt;

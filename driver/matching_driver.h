@@ -21,6 +21,9 @@ struct DriverSources {
     std::filesystem::path cache;
     // Chrome for Testing's index of the newest version of each milestone.
     std::wstring index_url;
+    // Every address fetched for a driver (the index, the archive, each
+    // redirect) starts with one of these.
+    std::vector<std::wstring> url_prefixes;
     std::wstring publisher;
     // The key under the current user where a failed download's time is kept.
     std::wstring settings_key;

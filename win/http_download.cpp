@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cwctype>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "win/handles.h"
@@ -15,6 +15,10 @@
 
 namespace velmo::win {
 namespace {
+
+constexpr int kMaxRedirects = 3;
+
+using Clock = std::chrono::steady_clock;
 
 inline void CloseInternetHandle(HINTERNET handle) { WinHttpCloseHandle(handle); }
 
@@ -24,219 +28,263 @@ using InternetHandle = UniqueHandle<HINTERNET, CloseInternetHandle>;
 // Takes the bytes as they arrive; false stops the download as failed.
 using BodySink = std::function<bool(std::string_view)>;
 
-// Four decimal parts, the first 127. Other spellings of an address are
-// refused rather than interpreted.
-bool IsLoopbackIpv4(std::wstring_view host) {
-    std::size_t at = 0;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0) {
-            if (at == host.size() || host[at] != L'.') {
-                return false;
-            }
-            ++at;
-        }
-        unsigned value = 0;
-        std::size_t digits = 0;
-        for (; at < host.size() && digits < 3 && host[at] >= L'0' && host[at] <= L'9'; ++at, ++digits) {
-            value = value * 10 + static_cast<unsigned>(host[at] - L'0');
-        }
-        if (digits == 0 || value > 255 || (part == 0 && value != 127)) {
-            return false;
-        }
-    }
-    return at == host.size();
-}
-
-bool IsLoopbackHost(std::wstring_view host) {
-    std::wstring lower(host);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
-    return lower == L"localhost" || lower == L"[::1]" || lower == L"::1" || IsLoopbackIpv4(host);
-}
-
-struct Target {
-    bool secure;
-    std::wstring host;
-    INTERNET_PORT port;
-    std::wstring path;
+// What WinHTTP's callback tells of one request. WinHTTP holds it until the
+// request's handle has closed: a download that runs out of time closes the
+// handle and returns at once, while WinHTTP may still finish the step it was
+// in (Wine does), reading into this buffer.
+struct RequestEvents {
+    ScopedHandle step_ended{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    // The callback status that ended the step, and the bytes available or read.
+    DWORD status = 0;
+    DWORD bytes = 0;
+    std::vector<char> buffer = std::vector<char>(64 * 1024);
+    std::shared_ptr<RequestEvents> held_by_winhttp;
 };
 
-// The parts of `url` when its scheme and host may be fetched from.
-std::optional<Target> AllowedTarget(std::wstring_view url) {
-    URL_COMPONENTS parts{};
-    parts.dwStructSize = sizeof(parts);
-    parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
-        static_cast<DWORD>(-1);
-    if (url.empty() || !WinHttpCrackUrl(url.data(), static_cast<DWORD>(url.size()), 0, &parts)) {
-        return std::nullopt;
+void CALLBACK OnRequestEvent(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
+    auto* events = reinterpret_cast<RequestEvents*>(context);
+    if (events == nullptr) {
+        return;
     }
-    Target target{parts.nScheme == INTERNET_SCHEME_HTTPS, std::wstring(parts.lpszHostName, parts.dwHostNameLength),
-                  parts.nPort,
-                  std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
-                      std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength)};
-    if (target.host.empty() || (!target.secure && !IsLoopbackHost(target.host))) {
-        return std::nullopt;
+    switch (status) {
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING: {
+        // WinHTTP's last word on the request; `events` may go with it.
+        const auto last = std::move(events->held_by_winhttp);
+        return;
     }
-    if (target.path.empty()) {
-        target.path = L"/";
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE: events->bytes = *static_cast<const DWORD*>(information); break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE: events->bytes = length; break;
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: break;
+    default: return;
     }
-    return target;
+    events->status = status;
+    SetEvent(events->step_ended.Get());
 }
 
 InternetHandle OpenSession(bool secure) {
     constexpr wchar_t kAgent[] = L"VelmoAnalyzer";
     if (!secure) {
-        return InternetHandle(
-            WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        return InternetHandle(WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                          WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     }
     // The system's own proxy choice where it has one (Windows 8.1 on), else the
     // configured default.
-    InternetHandle session(
-        WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    InternetHandle session(WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                       WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     if (!session) {
-        session = InternetHandle(
-            WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        session = InternetHandle(WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                             WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
     }
     return session;
 }
 
-// WinHTTP's limits apply to one wait each; the whole download is held to its
-// own limit by cutting each wait to what is left of it.
-class Deadline {
-public:
-    explicit Deadline(std::chrono::milliseconds whole) : end_(std::chrono::steady_clock::now() + whole) {}
+int Milliseconds(std::chrono::milliseconds limit) {
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 1, INT_MAX));
+}
 
-    // In milliseconds, at least 1 (0 would mean no limit); nullopt once passed.
-    std::optional<int> Cut(std::chrono::milliseconds limit) const {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return std::nullopt;
+// One GET whose every step is waited for no longer than the whole download's
+// deadline leaves; at the deadline the request's handle is closed, whatever
+// WinHTTP is doing.
+class Request {
+public:
+    Request(const AllowedUrl& url, const DownloadLimits& limits, Clock::time_point deadline)
+        : deadline_(deadline), session_(OpenSession(url.secure)) {
+        if (session_) {
+            connection_ = InternetHandle(WinHttpConnect(session_.Get(), url.host.c_str(), url.port, 0));
         }
-        const auto wait = std::min({limit, left, std::chrono::milliseconds(INT_MAX)});
-        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 1));
+        if (connection_) {
+            request_ = InternetHandle(WinHttpOpenRequest(connection_.Get(), L"GET", url.path.c_str(), nullptr,
+                                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                         url.secure ? WINHTTP_FLAG_SECURE : 0));
+        }
+        auto context = reinterpret_cast<DWORD_PTR>(events_.get());
+        if (!request_ || !events_->step_ended ||
+            WinHttpSetStatusCallback(request_.Get(), OnRequestEvent,
+                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                     0) == WINHTTP_INVALID_STATUS_CALLBACK ||
+            !WinHttpSetOption(request_.Get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context))) {
+            return;
+        }
+        events_->held_by_winhttp = events_;
+        // Redirects are followed by the download, each checked against the sources.
+        DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+        // Wine does not take the wait for the answer's headers from the receive limit.
+        DWORD headers = static_cast<DWORD>(Milliseconds(limits.receive));
+        ready_ = WinHttpSetOption(request_.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)) &&
+                 WinHttpSetTimeouts(request_.Get(), Milliseconds(limits.connect), Milliseconds(limits.connect),
+                                    Milliseconds(limits.receive), Milliseconds(limits.receive)) &&
+                 WinHttpSetOption(request_.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers, sizeof(headers));
+    }
+
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    // Sends the request and waits for the answer's headers.
+    bool Send() {
+        return ready_ &&
+               WinHttpSendRequest(request_.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+               Await(WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) && WinHttpReceiveResponse(request_.Get(), nullptr) &&
+               Await(WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE);
+    }
+
+    DWORD Status() const {
+        DWORD status = 0;
+        DWORD size = sizeof(status);
+        if (!WinHttpQueryHeaders(request_.Get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+            return 0;
+        }
+        return status;
+    }
+
+    std::wstring Location() const {
+        DWORD size = 0;
+        WinHttpQueryHeaders(request_.Get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                            WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            return {};
+        }
+        std::wstring location(size / sizeof(wchar_t) + 1, L'\0');
+        size = static_cast<DWORD>(location.size() * sizeof(wchar_t));
+        if (!WinHttpQueryHeaders(request_.Get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, location.data(),
+                                 &size, WINHTTP_NO_HEADER_INDEX)) {
+            return {};
+        }
+        location.resize(size / sizeof(wchar_t));
+        return location;
+    }
+
+    // Hands the body to `sink` as it comes.
+    bool ReadBody(std::uint64_t max_bytes, const BodySink& sink) {
+        const auto announced = AnnouncedLength();
+        if (announced && *announced > max_bytes) {
+            return false;
+        }
+        std::uint64_t received = 0;
+        for (;;) {
+            if (!WinHttpQueryDataAvailable(request_.Get(), nullptr) || !Await(WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE)) {
+                return false;
+            }
+            const DWORD available = events_->bytes;
+            if (available == 0) {
+                break;
+            }
+            const auto wanted = static_cast<DWORD>(std::min<std::size_t>(available, events_->buffer.size()));
+            if (!WinHttpReadData(request_.Get(), events_->buffer.data(), wanted, nullptr) ||
+                !Await(WINHTTP_CALLBACK_STATUS_READ_COMPLETE) || events_->bytes == 0) {
+                return false;
+            }
+            received += events_->bytes;
+            if (received > max_bytes || !sink(std::string_view(events_->buffer.data(), events_->bytes))) {
+                return false;
+            }
+        }
+        return !announced || received == *announced;
     }
 
 private:
-    std::chrono::steady_clock::time_point end_;
+    // Waits for the step just started to end in `status`.
+    bool Await(DWORD status) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+        return left.count() > 0 &&
+               WaitForSingleObject(events_->step_ended.Get(), static_cast<DWORD>(Milliseconds(left))) ==
+                   WAIT_OBJECT_0 &&
+               events_->status == status;
+    }
+
+    // The announced body size: nullopt when none is announced, the largest
+    // value when the header is not a number (as the number flag would cut it
+    // to 32 bits).
+    std::optional<std::uint64_t> AnnouncedLength() const {
+        wchar_t text[32] = {};
+        DWORD size = sizeof(text);
+        if (!WinHttpQueryHeaders(request_.Get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text,
+                                 &size, WINHTTP_NO_HEADER_INDEX)) {
+            return GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND
+                       ? std::nullopt
+                       : std::optional(std::numeric_limits<std::uint64_t>::max());
+        }
+        std::uint64_t length = 0;
+        const std::wstring_view digits(text, size / sizeof(wchar_t));
+        for (const wchar_t c : digits) {
+            if (c < L'0' || c > L'9' || length > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) {
+                return std::numeric_limits<std::uint64_t>::max();
+            }
+            length = length * 10 + static_cast<std::uint64_t>(c - L'0');
+        }
+        return digits.empty() ? std::numeric_limits<std::uint64_t>::max() : length;
+    }
+
+    Clock::time_point deadline_;
+    std::shared_ptr<RequestEvents> events_ = std::make_shared<RequestEvents>();
+    bool ready_ = false;
+    // Closed before `events_` lets go, the request first.
+    InternetHandle session_;
+    InternetHandle connection_;
+    InternetHandle request_;
 };
 
-bool SetTimeouts(HINTERNET request, const DownloadLimits& limits, const Deadline& deadline) {
-    const auto connect = deadline.Cut(limits.connect);
-    const auto receive = deadline.Cut(limits.receive);
-    if (!connect || !receive) {
-        return false;
-    }
-    // The wait for the answer's headers has a limit of its own, which Wine
-    // does not take from the receive limit.
-    DWORD headers = static_cast<DWORD>(*receive);
-    return WinHttpSetTimeouts(request, *connect, *connect, *receive, *receive) &&
-           WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers, sizeof(headers));
+bool IsRedirect(DWORD status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-DWORD StatusCode(HINTERNET request) {
-    DWORD status = 0;
-    DWORD size = sizeof(status);
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
-        return 0;
+// Where a redirect's Location leads from `from`, whose parts it may leave out.
+std::wstring RedirectTarget(const AllowedUrl& from, std::wstring_view location) {
+    if (location.starts_with(L"//")) {
+        return (from.secure ? L"https:" : L"http:") + std::wstring(location);
     }
-    return status;
+    if (location.starts_with(L"/")) {
+        return from.origin + std::wstring(location);
+    }
+    const auto colon = location.find(L':');
+    if (colon != std::wstring_view::npos && colon < location.find_first_of(L"/?#")) {
+        return std::wstring(location);
+    }
+    const std::wstring_view path = std::wstring_view(from.path).substr(0, from.path.find(L'?'));
+    return from.origin + std::wstring(path.substr(0, path.rfind(L'/') + 1)) + std::wstring(location);
 }
 
-// The announced body size: nullopt when none is announced, the largest value
-// when the header is not a number (as the number flag would cut it to 32 bits).
-std::optional<std::uint64_t> AnnouncedLength(HINTERNET request) {
-    wchar_t text[32] = {};
-    DWORD size = sizeof(text);
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
-        return GetLastError() == ERROR_WINHTTP_HEADER_NOT_FOUND
-                   ? std::nullopt
-                   : std::optional(std::numeric_limits<std::uint64_t>::max());
-    }
-    std::uint64_t length = 0;
-    const std::wstring_view digits(text, size / sizeof(wchar_t));
-    for (const wchar_t c : digits) {
-        if (c < L'0' || c > L'9' || length > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) {
-            return std::numeric_limits<std::uint64_t>::max();
-        }
-        length = length * 10 + static_cast<std::uint64_t>(c - L'0');
-    }
-    return digits.empty() ? std::numeric_limits<std::uint64_t>::max() : length;
-}
-
-bool Download(std::wstring_view url, const DownloadLimits& limits, const BodySink& sink) {
-    const Deadline deadline(limits.whole);
-    const auto target = AllowedTarget(url);
-    if (!target) {
-        return false;
-    }
-    const InternetHandle session = OpenSession(target->secure);
-    if (!session) {
-        return false;
-    }
-    const InternetHandle connection(WinHttpConnect(session.Get(), target->host.c_str(), target->port, 0));
-    if (!connection) {
-        return false;
-    }
-    const InternetHandle request(WinHttpOpenRequest(connection.Get(), L"GET", target->path.c_str(), nullptr,
-                                                    WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                    target->secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!request) {
-        return false;
-    }
-    DWORD redirects =
-        target->secure ? WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof(redirects)) ||
-        !SetTimeouts(request.Get(), limits, deadline) ||
-        !WinHttpSendRequest(request.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !SetTimeouts(request.Get(), limits, deadline) || !WinHttpReceiveResponse(request.Get(), nullptr) ||
-        StatusCode(request.Get()) != 200) {
-        return false;
-    }
-    const auto announced = AnnouncedLength(request.Get());
-    if (announced && *announced > limits.max_bytes) {
-        return false;
-    }
-    std::vector<char> buffer(64 * 1024);
-    std::uint64_t received = 0;
-    for (;;) {
-        // Waits for some data, then reads only what is there, so that a
-        // trickle cannot keep one read filling its buffer past the deadline.
-        DWORD available = 0;
-        if (!SetTimeouts(request.Get(), limits, deadline) || !WinHttpQueryDataAvailable(request.Get(), &available)) {
+bool Download(std::wstring_view url, UrlPrefixes sources, const DownloadLimits& limits, const BodySink& sink) {
+    const Clock::time_point deadline = Clock::now() + limits.whole;
+    std::wstring next(url);
+    for (int redirects = 0;; ++redirects) {
+        const auto target = CrackAllowedUrl(next, sources);
+        if (!target) {
             return false;
         }
-        if (available == 0) {
-            break;
-        }
-        DWORD read = 0;
-        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(available, buffer.size()));
-        if (!WinHttpReadData(request.Get(), buffer.data(), wanted, &read) || read == 0) {
+        Request request(*target, limits, deadline);
+        if (!request.Send()) {
             return false;
         }
-        received += read;
-        if (received > limits.max_bytes || !sink(std::string_view(buffer.data(), read))) {
+        const DWORD status = request.Status();
+        if (!IsRedirect(status)) {
+            return status == 200 && request.ReadBody(limits.max_bytes, sink);
+        }
+        const std::wstring location = request.Location();
+        if (redirects == kMaxRedirects || location.empty()) {
             return false;
         }
+        next = RedirectTarget(*target, location);
     }
-    return !announced || received == *announced;
 }
 
 }  // namespace
 
-std::optional<std::string> DownloadText(std::wstring_view url, const DownloadLimits& limits) {
+std::optional<std::string> DownloadText(std::wstring_view url, UrlPrefixes sources, const DownloadLimits& limits) {
     std::string text;
-    const bool done = Download(url, limits, [&text](std::string_view bytes) {
+    const bool done = Download(url, sources, limits, [&text](std::string_view bytes) {
         text.append(bytes);
         return true;
     });
     return done ? std::optional(std::move(text)) : std::nullopt;
 }
 
-bool DownloadToFile(std::wstring_view url, const std::filesystem::path& file, const DownloadLimits& limits) {
+bool DownloadToFile(std::wstring_view url, UrlPrefixes sources, const std::filesystem::path& file,
+                    const DownloadLimits& limits) {
     PendingFile out(file);
-    return Download(url, limits, [&out](std::string_view bytes) { return out.Write(bytes); }) && out.Keep();
+    return Download(url, sources, limits, [&out](std::string_view bytes) { return out.Write(bytes); }) && out.Keep();
 }
 
 }  // namespace velmo::win

@@ -30,7 +30,9 @@ constexpr char kVersion156[] = "156.0.7000.12";
 // What the driver at `address` says of itself.
 std::string StatusAt(const std::string& address) {
     constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
-    return win::DownloadText(L"http://" + win::WidenAscii(address.c_str()) + L"/status", kQuick).value_or("");
+    const std::wstring origin = L"http://" + win::WidenAscii(address.c_str()) + L"/";
+    const std::wstring loopback[] = {origin};
+    return win::DownloadText(origin + L"status", loopback, kQuick).value_or("");
 }
 
 class BrowserDriverTest : public MainWindowTest {

@@ -42,8 +42,10 @@ std::string DriverArchive(const std::string& driver, const char* member = kMembe
 // What the driver listening on `port` says of itself.
 std::optional<std::string> DriverOnPort(int port) {
     constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
+    const std::wstring origin = L"http://127.0.0.1:" + std::to_wstring(port) + L"/";
+    const std::wstring loopback[] = {origin};
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (auto answer = win::DownloadText(L"http://127.0.0.1:" + std::to_wstring(port) + L"/status", kQuick)) {
+        if (auto answer = win::DownloadText(origin + L"status", loopback, kQuick)) {
             return answer;
         }
         Sleep(100);
@@ -201,9 +203,8 @@ TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedWithinT
         SetUp();
         DriverDownloadSite site;
         c.site(site);
-        driver::DriverSources sources = Sources("bundled-149");
-        sources.index_url = std::wstring(site.BaseUrl().begin(), site.BaseUrl().end()) + L"/index.json";
-        const driver::DriverFinder finder(sources, job_.Get());
+        const driver::DriverFinder finder(
+            TestDriverSources(program_.Path(), "bundled-149", site.BaseUrl() + "/index.json"), job_.Get());
         const ULONGLONG started = GetTickCount64();
         EXPECT_FALSE(finder.Download(156, [](int) {}));
         EXPECT_LT(GetTickCount64() - started, 8000u) << "within the time limits";

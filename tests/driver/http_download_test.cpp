@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,12 @@ const DownloadCase kCases[] = {
      "http://127.0.0.1:{port}/chunks", WithMaxBytes(4096), std::string(4096, 'x'), 1, milliseconds(5000)},
     {"NotFound", [](DriverDownloadSite& site) { site.Serve("/gone", "not here", 404); }, "http://127.0.0.1:{port}/gone",
      kLimits, std::nullopt, 1, milliseconds(5000)},
-    {"RedirectNotFollowedOnPlainHttp",
+    {"RedirectWithinTheSourcesFollowed",
      [](DriverDownloadSite& site) {
          site.Redirect("/moved", "/LATEST_RELEASE");
          site.Serve("/LATEST_RELEASE", "120.0.6099.109");
      },
-     "http://127.0.0.1:{port}/moved", kLimits, std::nullopt, 1, milliseconds(5000)},
+     "http://127.0.0.1:{port}/moved", kLimits, "120.0.6099.109", 2, milliseconds(5000)},
     {"NothingListening", [](DriverDownloadSite&) {}, "http://127.0.0.1:{port}/LATEST_RELEASE", kLimits, std::nullopt, 0,
      milliseconds(2500), true},
     {"StalledWithinTheReceiveLimit",
@@ -110,6 +111,18 @@ std::wstring UrlOn(const DriverDownloadSite& site, const std::string& url) {
     return std::wstring(filled.begin(), filled.end());
 }
 
+// Every place the cases fetch from is listed, so that what refuses one is
+// the rule for its scheme and host.
+std::vector<std::wstring> SourcesOn(const DriverDownloadSite& site) {
+    std::vector<std::wstring> sources;
+    for (const char* prefix :
+         {"http://127.0.0.1:{port}/", "http://localhost:{port}/", "http://example.com/",
+          "http://127.0.0.1.example.com:{port}/", "ftp://127.0.0.1:{port}/", "https://127.0.0.1:{port}/"}) {
+        sources.push_back(UrlOn(site, prefix));
+    }
+    return sources;
+}
+
 std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -138,7 +151,8 @@ protected:
 
 TEST_P(Downloads, TextComesOnlyFromAnAllowedCompleteAnswer) {
     const DownloadCase& download = GetParam();
-    const auto text = Timed([&] { return win::DownloadText(UrlOn(site_, download.url), download.limits); });
+    const auto text =
+        Timed([&] { return win::DownloadText(UrlOn(site_, download.url), SourcesOn(site_), download.limits); });
     EXPECT_EQ(text, download.body);
     site_.Stop();
     EXPECT_EQ(site_.Requests(), download.requests);
@@ -148,7 +162,8 @@ TEST_P(Downloads, FileHoldsTheExactBodyOrIsNotThere) {
     const DownloadCase& download = GetParam();
     const ScratchFolder folder(L"velmo-download-\u00e9t\u00e9");
     const auto file = folder.Path() / L"chromedriver-win64.zip";
-    const bool done = Timed([&] { return win::DownloadToFile(UrlOn(site_, download.url), file, download.limits); });
+    const bool done =
+        Timed([&] { return win::DownloadToFile(UrlOn(site_, download.url), SourcesOn(site_), file, download.limits); });
     EXPECT_EQ(done, download.body.has_value());
     if (download.body) {
         EXPECT_EQ(FileBytes(file), *download.body);

@@ -6,19 +6,16 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace velmo::test {
 namespace {
 
-std::filesystem::path TestDriversFolder() {
-    std::array<wchar_t, MAX_PATH> own{};
-    GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
-    return std::filesystem::path(own.data()).parent_path() / "test-drivers";
-}
+std::filesystem::path TestDriversFolder() { return BuiltTestFolder("test-drivers"); }
 
-std::vector<BYTE> RootCertificate() {
-    std::ifstream file(TestDriversFolder() / "test-root.der", std::ios::binary);
+std::vector<BYTE> FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
@@ -33,6 +30,12 @@ std::string FileBytes(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::filesystem::path BuiltTestFolder(const std::string& name) {
+    std::array<wchar_t, MAX_PATH> own{};
+    GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    return std::filesystem::path(own.data()).parent_path() / name;
+}
+
 std::filesystem::path TestDriver(const std::string& name) { return TestDriversFolder() / (name + ".exe"); }
 
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
@@ -43,6 +46,7 @@ driver::DriverSources TestDriverSources(const std::filesystem::path& program_fol
     sources.bundled = program_folder / "driver.exe";
     sources.cache = program_folder / "cache";
     sources.index_url = std::wstring(index_url.begin(), index_url.end());
+    sources.url_prefixes = {sources.index_url.substr(0, sources.index_url.rfind(L'/') + 1)};
     sources.publisher = kTestPublisher;
     sources.settings_key = kTestDriverSettingsKey;
     for (win::DownloadLimits* limits : {&sources.index_limits, &sources.archive_limits}) {
@@ -53,8 +57,10 @@ driver::DriverSources TestDriverSources(const std::filesystem::path& program_fol
     return sources;
 }
 
-TrustedTestRoot::TrustedTestRoot() {
-    const std::vector<BYTE> root = RootCertificate();
+TrustedTestRoot::TrustedTestRoot() : TrustedTestRoot(TestDriversFolder() / "test-root.der") {}
+
+TrustedTestRoot::TrustedTestRoot(std::filesystem::path certificate) : certificate_(std::move(certificate)) {
+    const std::vector<BYTE> root = FileBytes(certificate_);
     HCERTSTORE store = OpenUserRoot();
     if (store) {
         added_ = !root.empty() && CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, root.data(),
@@ -65,7 +71,7 @@ TrustedTestRoot::TrustedTestRoot() {
 }
 
 TrustedTestRoot::~TrustedTestRoot() {
-    const std::vector<BYTE> root = RootCertificate();
+    const std::vector<BYTE> root = FileBytes(certificate_);
     HCERTSTORE store = OpenUserRoot();
     if (!store) {
         return;

@@ -7,6 +7,9 @@
 
 namespace velmo::test {
 
+// A folder the build puts beside the test programs, such as "test-drivers".
+std::filesystem::path BuiltTestFolder(const std::string& name);
+
 // Where the test drivers are: copies of the stand-in driver named for what
 // they are (signed-156.exe, unsigned-156.exe, bundled-149.exe, ...).
 std::filesystem::path TestDriver(const std::string& name);
@@ -22,16 +25,18 @@ inline constexpr wchar_t kTestDriverSettingsKey[] = L"Software\\VelmoAnalyzerTes
 
 // The program's driver sources as a test sets them: driver.exe a copy of the
 // test driver `bundled` in `program_folder`, the cache in its "cache" folder,
-// the index at `index_url`, the test publisher and settings key, and time
-// limits of a second or so.
+// the index at `index_url` and every download under the index's folder, the
+// test publisher and settings key, and time limits of a second or so.
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
                                         const std::string& index_url);
 
-// Trusts the tests' throwaway root in the current user's root store of the
-// test prefix while it lives.
+// Trusts a throwaway root, by default the one the test drivers are signed
+// under, in the current user's root store of the test prefix while it lives.
 class TrustedTestRoot {
 public:
     TrustedTestRoot();
+    // `certificate`: a DER file.
+    explicit TrustedTestRoot(std::filesystem::path certificate);
     ~TrustedTestRoot();
     TrustedTestRoot(const TrustedTestRoot&) = delete;
     TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
@@ -39,6 +44,7 @@ public:
     bool Added() const { return added_; }
 
 private:
+    std::filesystem::path certificate_;
     bool added_ = false;
 };
 
