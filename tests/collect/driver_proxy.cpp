@@ -23,7 +23,34 @@ DriverProxy::DriverProxy(std::string driver_address, SessionRequests passed)
       server_([this](const httplib::Request& request, httplib::Response& response) { Forward(request, response); },
               {.keep_alive = true, .tcp_nodelay = true}) {}
 
+DriverProxy::~DriverProxy() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        going_ = true;
+    }
+    going_signal_.notify_all();
+}
+
+void DriverProxy::StopAnswering() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answering_ = false;
+}
+
+std::vector<std::string> DriverProxy::Unanswered() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unanswered_;
+}
+
 void DriverProxy::Forward(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!answering_) {
+            unanswered_.push_back(request.method + " " + request.path);
+            going_signal_.wait(lock, [this] { return going_; });
+            response.status = 503;
+            return;
+        }
+    }
     if (passed_ == SessionRequests::StandardOnly && request.method == "POST" && request.path == "/session" &&
         !IsStandardSessionRequest(request.body)) {
         Note({"POST /session refused", std::chrono::steady_clock::duration::zero()});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ enum class SessionRequests {
 class DriverProxy {
 public:
     explicit DriverProxy(std::string driver_address, SessionRequests passed = SessionRequests::Any);
+    // Lets go of the requests it holds.
+    ~DriverProxy();
     DriverProxy(const DriverProxy&) = delete;
     DriverProxy& operator=(const DriverProxy&) = delete;
 
@@ -43,6 +46,12 @@ public:
     int SessionsCreated() const;
     int SessionsDeleted() const;
 
+    // From now on passes nothing on and answers nothing, as a driver that
+    // hangs: each request is held until the proxy goes.
+    void StopAnswering();
+    // The commands held since then, "METHOD /path".
+    std::vector<std::string> Unanswered() const;
+
 private:
     void Forward(const httplib::Request& request, httplib::Response& response);
     void Note(DriverCommand command);
@@ -51,6 +60,10 @@ private:
     SessionRequests passed_;
     mutable std::mutex mutex_;
     std::vector<DriverCommand> commands_;
+    bool answering_ = true;
+    bool going_ = false;
+    std::condition_variable going_signal_;
+    std::vector<std::string> unanswered_;
     // Last, so that it stops before the commands go.
     LoopbackServer server_;
 };

@@ -13,6 +13,7 @@
 #include "service/gadget_update_request.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
+#include "tests/collect/driver_proxy.h"
 #include "tests/faults/faulty_site.h"
 #include "tests/faults/private_driver.h"
 #include "tests/support/fake_analyzer_service.h"
@@ -213,6 +214,34 @@ INSTANTIATE_TEST_SUITE_P(Steps, DriverKillTest,
                                          DriverKill{"DuringAPageStep", "Car parts", kStaffPage.message},
                                          DriverKill{"BeforeANavigation", "Facilities page", kFacilitiesPage.message}),
                          [](const testing::TestParamInfo<DriverKill>& info) { return std::string(info.param.name); });
+
+// A driver that hangs after the sign-in costs the job one request limit:
+// the request that ran out leaves the driver taken for gone, and the job ends
+// as after a kill at that point, with nothing more sent to the driver, not
+// even the session's DELETE.
+TEST_F(JobFaultTest, ADriverThatHangsAfterTheSignInEndsTheJobAsAKilledOne) {
+    test::PrivateDriver driver;
+    test::DriverProxy relay(driver.Address());
+    // Well above the few seconds the browser takes to start on a busy machine.
+    constexpr auto kLimit = seconds(8);
+    settings_.driver_address = relay.Address();
+    settings_.driver_limits.whole = kLimit;
+    std::chrono::steady_clock::time_point hung;
+    At("Next race", [&] {
+        relay.StopAnswering();
+        hung = std::chrono::steady_clock::now();
+    });
+
+    EXPECT_EQ(RunGadgetJob(), kJobEndedEarly);
+    const auto after_hanging = std::chrono::steady_clock::now() - hung;
+    EXPECT_EQ(result_.Utf8(), kPracticePage.message);
+    EXPECT_TRUE(service_.Requests().empty());
+    const std::vector<std::string> unanswered = relay.Unanswered();
+    EXPECT_EQ(unanswered.size(), 1u) << "requests that waited on the hung driver, the last "
+                                     << (unanswered.empty() ? "" : unanswered.back());
+    // Each request that waited on the hung driver again would add a limit.
+    EXPECT_LT(after_hanging, 2 * kLimit);
+}
 
 TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
     {

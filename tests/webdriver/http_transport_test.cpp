@@ -1,5 +1,7 @@
 #include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,11 @@
 namespace webdriver::detail {
 namespace {
 
+using std::chrono::milliseconds;
+using std::chrono::minutes;
 using velmo::test::FailureText;
 using velmo::test::FakeDriver;
+using velmo::test::StalledDriver;
 
 constexpr char kJson[] = "application/json;charset=UTF-8";
 
@@ -100,13 +105,64 @@ TEST(HttpTransportFailure, DriverNotListeningIsCouldNotConnect) {
 }
 
 TEST(HttpTransportFailure, ADriverThatNeverAnswersFailsAtTheWholeRequestLimit) {
-    velmo::test::StalledDriver stalled;
-    HttpConnection connection{RequestLimits{std::chrono::milliseconds(1000), std::chrono::milliseconds(300)}};
+    StalledDriver stalled;
+    HttpConnection connection{RequestLimits{milliseconds(1000), milliseconds(300)}};
     const std::string text = FailureText<WebDriverException>([&] { connection.Get(stalled.Address() + "/status"); });
 
     const std::string start = "Cannot perform HTTP request (result: 28, message: ";
     EXPECT_EQ(text.substr(0, start.size()), start) << "libcurl's time-out, in its own words: " << text;
     EXPECT_FALSE(stalled.Answered()) << "the request waited for the stalled driver";
+}
+
+TEST(HttpTransportFailure, TheClosingDeleteIsHeldToItsOwnLimit) {
+    StalledDriver stalled;
+    HttpConnection connection{RequestLimits{milliseconds(1000), minutes(1), milliseconds(300)}};
+    const std::string text =
+        FailureText<WebDriverException>([&] { connection.Delete(stalled.Address() + "/session/s1"); });
+
+    const std::string start = "Cannot perform HTTP request (result: 28, message: ";
+    EXPECT_EQ(text.substr(0, start.size()), start) << text;
+    EXPECT_FALSE(stalled.Answered()) << "the DELETE waited for the stalled driver";
+}
+
+// The failure texts of a GET, a POST and a DELETE sent on the connection.
+std::vector<std::string> EveryRequestFails(HttpConnection& connection, const std::string& address) {
+    const std::vector<std::function<void()>> requests = {
+        [&] { connection.Get(address + "/session/s1/url"); },
+        [&] { connection.Post(address + "/session/s1/url", R"({"url":"x"})"); },
+        [&] { connection.Delete(address + "/session/s1"); },
+    };
+    std::vector<std::string> texts;
+    for (const auto& request : requests) {
+        texts.push_back(FailureText<WebDriverException>(request));
+    }
+    return texts;
+}
+
+const std::vector<std::string> kDriverGone(3,
+                                           "Driver gone (an earlier request got no answer) at line N, file "
+                                           "webdriver/detail/http_connection.cpp");
+
+// A driver that hangs is given up after its first request, as a killed one:
+// waiting on it again would cost a whole limit per request.
+TEST(HttpTransportFailure, AfterARequestRanOutOfItsLimitNothingMoreIsSent) {
+    StalledDriver stalled;
+    HttpConnection connection{RequestLimits{milliseconds(1000), milliseconds(300), milliseconds(300)}};
+    EXPECT_THROW(connection.Get(stalled.Address() + "/status"), WebDriverException);
+
+    EXPECT_EQ(EveryRequestFails(connection, stalled.Address()), kDriverGone);
+    EXPECT_EQ(stalled.Requests(), 1);
+}
+
+TEST(HttpTransportFailure, AfterTheDriverRefusedARequestTheRestFailAsGone) {
+    FakeDriver driver;
+    HttpConnection connection{RequestLimits{}};
+    connection.Get(driver.Address() + "/status");
+    driver.Stop();
+    const std::string refused = FailureText<WebDriverException>([&] { connection.Get(driver.Address() + "/status"); });
+    ASSERT_EQ(refused.rfind("Cannot perform HTTP request (result: 7,", 0), 0u) << refused;
+
+    EXPECT_EQ(EveryRequestFails(connection, driver.Address()), kDriverGone);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class StalledDriver {
 public:
     StalledDriver()
         : server_([this](const httplib::Request&, httplib::Response&) {
+              ++requests_;
               const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
               while (!released_ && std::chrono::steady_clock::now() < give_up) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -33,10 +34,13 @@ public:
     // Whether any request got its (empty) answer: only a client that waited
     // out the stall sees one.
     bool Answered() const { return answered_; }
+    // How many requests reached it.
+    int Requests() const { return requests_; }
 
 private:
     std::atomic<bool> released_{false};
     std::atomic<bool> answered_{false};
+    std::atomic<int> requests_{0};
     LoopbackServer server_;
 };
 

@@ -9,14 +9,26 @@ HttpConnection::HttpConnection(const RequestLimits& limits) : limits_(limits) {
     WEBDRIVER_CHECK(handle_.Get() != nullptr, "Cannot initialize CURL");
 }
 
-HttpResponse HttpConnection::Get(const std::string& url) { return HttpRequest(handle_.Get(), url, limits_).Execute(); }
+HttpResponse HttpConnection::Get(const std::string& url) { return Send(HttpRequest(handle_.Get(), url, limits_)); }
 
 HttpResponse HttpConnection::Delete(const std::string& url) {
-    return HttpDeleteRequest(handle_.Get(), url, limits_).Execute();
+    RequestLimits closing = limits_;
+    closing.whole = limits_.closing;
+    return Send(HttpDeleteRequest(handle_.Get(), url, closing));
 }
 
 HttpResponse HttpConnection::Post(const std::string& url, const std::string& body) {
-    return HttpPostRequest(handle_.Get(), url, limits_, body).Execute();
+    return Send(HttpPostRequest(handle_.Get(), url, limits_, body));
+}
+
+HttpResponse HttpConnection::Send(HttpRequest&& request) {
+    WEBDRIVER_CHECK(!driver_gone_, "Driver gone (an earlier request got no answer)");
+    try {
+        return request.Execute();
+    } catch (...) {
+        driver_gone_ = true;
+        throw;
+    }
 }
 
 }  // namespace webdriver::detail
