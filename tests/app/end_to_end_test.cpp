@@ -1,6 +1,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <shlobj.h>
 #include <tlhelp32.h>
 #include <ws2tcpip.h>
 
@@ -12,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,11 +23,15 @@
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
+#include "build_settings.h"
 #include "net/socket_library.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/stand_in_chrome.h"
+#include "tests/driver/test_drivers.h"
 #include "win/handles.h"
+#include "win/http_download.h"
+#include "win/wide_text.h"
 
 namespace velmo::test {
 namespace {
@@ -43,15 +50,41 @@ fs::path ProgramFolder() {
     return fs::path(path.data()).parent_path();
 }
 
+// driver.exe, or a driver the program downloaded.
 int DriverProcesses() {
     const win::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     int count = 0;
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        count += _wcsicmp(entry.szExeFile, L"driver.exe") == 0;
+        count += _wcsicmp(entry.szExeFile, L"driver.exe") == 0 || _wcsicmp(entry.szExeFile, L"chromedriver.exe") == 0;
     }
     return count;
+}
+
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    SHGetKnownFolderPath(id, 0, nullptr, &path);
+    const fs::path folder(path ? path : L"");
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// Runs a program with its arguments to its end: its exit code.
+DWORD RunToEnd(const fs::path& program, const std::wstring& arguments) {
+    std::wstring command = L"\"" + program.wstring() + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION created{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created)) {
+        return STILL_ACTIVE;
+    }
+    const win::ScopedHandle process(created.hProcess);
+    const win::ScopedHandle thread(created.hThread);
+    WaitForSingleObject(process.Get(), 60000);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process.Get(), &code);
+    return code;
 }
 
 void SetChromeVersion(const wchar_t* version) {
@@ -234,11 +267,12 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
-    HANDLE Start() {
+    HANDLE Start() { return Start(folder_ / "VelmoAnalyzer.exe"); }
+    HANDLE Start(const fs::path& program_file) {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION created{};
-        const std::wstring program = (folder_ / "VelmoAnalyzer.exe").wstring();
+        const std::wstring program = program_file.wstring();
         const std::wstring elsewhere = (folder_ / "elsewhere").wstring();
         EXPECT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, elsewhere.c_str(),
                                    &startup, &created));
@@ -265,9 +299,113 @@ protected:
         return code;
     }
 
+    // Types the demo account into the fields and presses the command's button.
+    static void Press(HWND main, int command) {
+        SetForegroundWindow(main);
+        for (const auto& [field, text] :
+             {std::pair(app::kUserNameId, kDemoUser), std::pair(app::kPasswordId, kDemoPassword)}) {
+            ClickAt(ScreenPoint(GetDlgItem(main, field), 80, 16));
+            Sleep(100);
+            SendMessageW(GetDlgItem(main, field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+            TypeText(text);
+        }
+        ClickAt(ScreenPoint(GetDlgItem(main, command), 60, 16));
+    }
+
+    // The message a job ends with, and the step lines its wait window showed.
+    struct JobEnd {
+        std::wstring message;
+        std::vector<std::wstring> lines;
+        // When each line was first seen, from the press.
+        std::vector<milliseconds> seen_after;
+    };
+
+    static JobEnd JobRunFrom(HWND main, int command) {
+        JobEnd end;
+        const auto pressed = std::chrono::steady_clock::now();
+        Press(main, command);
+        HWND message = nullptr;
+        while (!message && std::chrono::steady_clock::now() < pressed + milliseconds(180000)) {
+            HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
+            const std::wstring line = wait ? TextOf(wait) : std::wstring();
+            if (!line.empty() && (end.lines.empty() || end.lines.back() != line)) {
+                end.lines.push_back(line);
+                end.seen_after.push_back(
+                    std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - pressed));
+            }
+            message = FindWindowW(app::kMessageBoxClass, nullptr);
+            Sleep(20);
+        }
+        if (message) {
+            end.message = TextOf(message);
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
+            WaitUntil([&] { return !IsWindow(message); });
+        }
+        return end;
+    }
+
     fs::path folder_;
     std::vector<win::ScopedHandle> started_;
 };
+
+// The message box wraps a long text at its spaces: its words stay.
+std::vector<std::wstring> Words(const std::wstring& text) {
+    std::wistringstream in(text);
+    return {std::istream_iterator<std::wstring, wchar_t>(in), std::istream_iterator<std::wstring, wchar_t>()};
+}
+
+// Runs first, while the prefix is as new as a new computer.
+TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloadsIt) {
+    const fs::path installed = KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer";
+    ASSERT_FALSE(fs::exists(installed)) << "a fresh prefix";
+    ASSERT_EQ(RunToEnd(fs::absolute(VELMO_TEST_INSTALLER), L"/S"), 0u);
+    ASSERT_TRUE(fs::exists(installed / "VelmoAnalyzer.exe"));
+    EXPECT_FALSE(fs::exists(installed / "driver.exe")) << "the package as built by default ships no driver";
+    // The program as installed, but built to download from the local site.
+    fs::copy_file(ProgramFolder() / "VelmoAnalyzerDemo.exe", installed / "VelmoAnalyzer.exe",
+                  fs::copy_options::overwrite_existing);
+    const TrustedTestRoot site_root(BuiltTestFolder("demo-driver-site") / "test-tls-root.der");
+    ASSERT_TRUE(site_root.Added());
+    SetChromeVersion(kStandInChromeVersionW);
+
+    // Offline: the window opens without a driver, and a job says what to do.
+    HANDLE program = Start(installed / "VelmoAnalyzer.exe");
+    HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, milliseconds(30000)));
+    EXPECT_EQ(DriverProcesses(), 0);
+    const JobEnd offline = JobRunFrom(main, app::kSignUpId);
+    EXPECT_EQ(
+        Words(offline.message),
+        Words(L"ERROR: The driver for Chrome 120 could not be downloaded. Check your internet connection and try "
+              L"again, or download it from " +
+              win::WidenAscii(build::kDriverDownloadUrl) + L" and save it as driver.exe beside VelmoAnalyzer.exe."));
+    EXPECT_EQ(DriverProcesses(), 0);
+
+    // Online: the next job downloads the driver, starts it and completes.
+    const std::wstring site = L"https://localhost:" VELMO_DEMO_DRIVER_SITE_PORT_W L"/stand-in/";
+    const std::wstring control[] = {site};
+    ASSERT_TRUE(
+        win::DownloadText(site + L"online", control,
+                          win::DownloadLimits{milliseconds(5000), milliseconds(5000), milliseconds(10000), 1024}));
+    const JobEnd online = JobRunFrom(main, app::kSignUpId);
+    EXPECT_EQ(online.message, L"You have already created and activated your account.");
+    ASSERT_FALSE(online.lines.empty());
+    EXPECT_TRUE(online.lines.front().starts_with(L"Finding the driver for Chrome 120 (1 of 13)"));
+    EXPECT_TRUE(online.lines.back() == L"Send the sign-up request (13 of 13)");
+    const auto own_steps = std::find_if(online.lines.begin(), online.lines.end(),
+                                        [](const std::wstring& line) { return line.ends_with(L"(4 of 13)"); });
+    ASSERT_NE(own_steps, online.lines.end());
+    RecordProperty("download_checked_and_started_ms",
+                   static_cast<int>(online.seen_after[own_steps - online.lines.begin()].count()));
+    EXPECT_TRUE(fs::exists(KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers" / kStandInChromeVersion /
+                           "chromedriver.exe"));
+    EXPECT_EQ(DriverProcesses(), 1);
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "the downloaded driver ends with the program";
+}
 
 TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReported) {
     SetChromeVersion(kStandInChromeVersionW);

@@ -12,7 +12,10 @@ Paths, on every port:
   /<bucket>/<version>/win64/chromedriver-win64.zip   the archive, in any bucket
 Any path also takes ?redirects=N (redirects N times to itself, then answers),
 ?redirect-to=LOCATION (redirects there) and ?trickle (the whole answer, one
-byte a second)."""
+byte a second).
+
+Started --offline, the site is as good as unreachable: it reads each request
+and drops its connection unanswered, until /stand-in/online is asked for."""
 
 import argparse
 import os
@@ -40,12 +43,18 @@ class RequestLog:
             log.write(line + "\n")
 
 
+class Network:
+    def __init__(self, online):
+        self.online = online
+
+
 class Site(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, kind, certificates, index, archive, log):
-        super().__init__(("127.0.0.1", 0), Handler)
+    def __init__(self, kind, port, certificates, index, archive, log, network):
+        super().__init__(("127.0.0.1", port), Handler)
         self.kind = kind
+        self.network = network
         self.index = index
         self.archive = archive
         self.log = log
@@ -73,6 +82,12 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         site = self.server
         site.log.add(f"{site.kind} GET {self.path}")
+        if self.path == "/stand-in/online":
+            site.network.online = True
+            return self.answer(200, b"online")
+        if not site.network.online:
+            self.close_connection = True
+            return None
         path, _, query = self.path.partition("?")
         options = parse_qs(query, keep_blank_values=True)
         origin = f"https://localhost:{site.port}"
@@ -112,7 +127,8 @@ class Handler(BaseHTTPRequestHandler):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--port", type=int, default=0, help="ignored: every port is a free one")
+    parser.add_argument("--port", type=int, default=0, help="the trusted server's port (0: a free one)")
+    parser.add_argument("--offline", action="store_true", help="start as if the network were down")
     parser.add_argument("--port-file", required=True, type=Path)
     parser.add_argument("--content", required=True, type=Path, help="make-test-tls's output folder")
     args = parser.parse_args()
@@ -120,7 +136,11 @@ def main():
     log = RequestLog(peer.with_suffix(".requests"))
     index = (args.content / INDEX_PATH.rsplit("/", 1)[1]).read_text(encoding="utf-8")
     archive = (args.content / "chromedriver-win64.zip").read_bytes()
-    sites = [Site(kind, args.content, index, archive, log) for kind in KINDS]
+    network = Network(online=not args.offline)
+    sites = [
+        Site(kind, args.port if kind == KINDS[0] else 0, args.content, index, archive, log, network)
+        for kind in KINDS
+    ]
     for site in sites:
         threading.Thread(target=site.serve_forever, daemon=True).start()
     for site in sites[1:]:
