@@ -385,13 +385,18 @@ struct ReturnCase {
     int command;
     // Empty: the job shows no message, only the wait window.
     std::string job_result;
+    // Typed into the field before the other window came.
+    std::wstring typed_before;
 };
 
 TEST_F(MainWindowTest, TypingGoesBackIntoTheFieldThatHadTheFocusAfterAMessageOrTheWaitWindow) {
     const ReturnCase cases[] = {
-        {"a message closed with Enter", kPreRaceId, ""},
-        {"the wait window", kUpdateGadgetsId, ""},
-        {"the wait window and the job's message closed with Enter", kUpdateGadgetsId, "Gadgets update completed."},
+        {"a message closed with Enter", kPreRaceId, "", L"a"},
+        {"the wait window", kUpdateGadgetsId, "", L"a"},
+        {"the wait window and the job's message closed with Enter", kUpdateGadgetsId, "Gadgets update completed.",
+         L"a"},
+        // As at start, when the wait window may show while a driver is fetched.
+        {"the wait window over the empty field", kUpdateGadgetsId, "", L""},
     };
     for (const ReturnCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,12 +405,15 @@ TEST_F(MainWindowTest, TypingGoesBackIntoTheFieldThatHadTheFocusAfterAMessageOrT
         Open();
         const DWORD thread = GetCurrentThreadId();
         std::wstring typed;
+        bool shown = false;
         std::thread helper([&] {
             PressKey(VK_TAB);
             WaitUntil([&] { return FocusedControl(thread) == kPasswordId; }, milliseconds(1000));
-            PressKey('A');
+            for (const wchar_t key : c.typed_before) {
+                PressKey(static_cast<WORD>(towupper(key)));
+            }
             // A posted command comes before the input still queued.
-            WaitUntil([&] { return FieldText(kPasswordId).size() == 1; }, milliseconds(1000));
+            WaitUntil([&] { return FieldText(kPasswordId) == c.typed_before; }, milliseconds(1000));
             // As from its button, but with the focus left in the field.
             PostMessageW(window_, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
             if (c.command == kUpdateGadgetsId) {
@@ -420,13 +428,15 @@ TEST_F(MainWindowTest, TypingGoesBackIntoTheFieldThatHadTheFocusAfterAMessageOrT
             }
             WaitUntil([&] { return IsWindowEnabled(window_) && FocusedControl(thread) == kPasswordId; });
             PressKey('B');
-            WaitUntil([&] { return FieldText(kPasswordId).size() == 2; }, milliseconds(1000));
+            WaitUntil([&] { return FieldText(kPasswordId) == c.typed_before + L"b"; }, milliseconds(1000));
             typed = FieldText(kPasswordId);
+            shown = IsWindowVisible(GetDlgItem(Control(kPasswordId), kInnerEditId));
             PostMessageW(window_, WM_CLOSE, 0, 0);
         });
         win::RunMessageLoop(window_);
         helper.join();
-        EXPECT_TRUE(typed == L"ab");
+        EXPECT_TRUE(typed == c.typed_before + L"b");
+        EXPECT_TRUE(shown) << "what is typed shows";
         EXPECT_EQ(jobs_run_, c.command == kUpdateGadgetsId ? 1 : 0);
         DeleteCredentialsKey();
     }
