@@ -78,7 +78,11 @@ void OnInnerCommand(HWND window, WPARAM wparam) {
     SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), code),
                  reinterpret_cast<LPARAM>(window));
     HWND inner = InnerEdit(window);
-    if (code == EN_KILLFOCUS || (code == EN_CHANGE && GetFocus() != inner)) {
+    // The focus may also come to the inner edit straight, as when the window
+    // gives it back to the control that had it: what is typed must show.
+    if (code == EN_SETFOCUS) {
+        ShowWindow(inner, SW_SHOW);
+    } else if (code == EN_KILLFOCUS || (code == EN_CHANGE && GetFocus() != inner)) {
         ShowInnerIfFilled(inner);
     }
 }

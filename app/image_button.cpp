@@ -30,6 +30,8 @@ constexpr int kCornerSize = 18;
 constexpr int kRightColumnsX = 19;
 constexpr int kBottomRowsOffset = 15;
 constexpr int kMaxCaptionLength = 128;
+// The focus mark runs inside the skin's rounded border.
+constexpr int kFocusMarkInset = 3;
 
 struct ActiveArea {
     int left;
@@ -61,6 +63,8 @@ struct ButtonRecord {
     int toggle_allowed = 1;
     bool hover = false;
     bool pressed = false;
+    // Pressed by Space rather than by the pointer: released by the key.
+    bool key_press = false;
     bool first_repeat = false;
 };
 
@@ -161,7 +165,7 @@ LRESULT OnMouseMove(HWND window, ButtonRecord& button) {
 }
 
 void OnLeftButtonDown(HWND window, ButtonRecord& button) {
-    if (!PointerOver(window, button)) {
+    if (button.key_press || !PointerOver(window, button)) {
         return;
     }
     if (button.kind == kLatchButton) {
@@ -212,23 +216,76 @@ void ApplyClick(HWND window, ButtonRecord& button) {
     }
 }
 
-void OnLeftButtonUp(HWND window, ButtonRecord& button) {
-    if (button.kind == kLatchButton) {
-        return;
-    }
-    const bool over = button.kind == kSpinButton || PointerOver(window, button);
+// Ends a press by the pointer or the key; the click counts when the press
+// was still held and `counts`.
+void EndPress(HWND window, ButtonRecord& button, bool counts) {
     const bool was_pressed = button.pressed;
     button.pressed = false;
+    button.key_press = false;
     Redraw(window);
     KillTimer(window, button.kind == kSpinButton ? kSpinRepeat : kPressTracking);
     // Losing the capture sends the leave notice at once, before the click.
     ReleaseCapture();
     ButtonRecord* still = win::RecordOf<ButtonRecord>(window);
-    if (still == nullptr || !IsWindowEnabled(window) || !over || !was_pressed) {
+    if (still == nullptr || !IsWindowEnabled(window) || !counts || !was_pressed) {
         return;
     }
     ApplyClick(window, *still);
     ReportClick(window);
+}
+
+void OnLeftButtonUp(HWND window, ButtonRecord& button) {
+    if (button.kind == kLatchButton || button.key_press) {
+        return;
+    }
+    EndPress(window, button, button.kind == kSpinButton || PointerOver(window, button));
+}
+
+// Space works the kinds a click works alike; a spin's step and a latch
+// follow the pointer, so they are left to it.
+bool TakesSpace(const ButtonRecord& button) {
+    return button.kind == kPushButton || button.kind == kToggleButton || button.kind == kCycleButton;
+}
+
+// As Windows' own buttons: Space presses on its way down and clicks on its
+// way up; Escape or the focus leaving in between lets go without a click.
+void OnKeyDown(HWND window, ButtonRecord& button, WPARAM key) {
+    if (key == VK_ESCAPE && button.key_press) {
+        ReleaseCapture();
+        return;
+    }
+    if (key != VK_SPACE || button.pressed || !TakesSpace(button)) {
+        return;
+    }
+    button.pressed = true;
+    button.key_press = true;
+    Redraw(window);
+    // As the pointer's press, it holds the capture: clicks come here and are
+    // ignored, and another window taking the capture ends the press.
+    SetCapture(window);
+}
+
+void OnKeyUp(HWND window, ButtonRecord& button, WPARAM key) {
+    if (key == VK_SPACE && button.key_press) {
+        EndPress(window, button, true);
+    }
+}
+
+void OnFocusChange(HWND window, const ButtonRecord& button, bool gained) {
+    if (!gained && button.key_press) {
+        ReleaseCapture();
+    }
+    Redraw(window);
+}
+
+// Escape reaches the button only while Space holds it down; otherwise the
+// window's dialog keys have it.
+LRESULT DialogCode(const ButtonRecord& button, const MSG* message) {
+    const bool escape = message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE;
+    // A focused push button takes Enter from the window's dialog keys, as a
+    // default push button does.
+    const LRESULT code = button.kind == kPushButton ? DLGC_BUTTON | DLGC_DEFPUSHBUTTON : DLGC_BUTTON;
+    return escape && button.key_press ? code | DLGC_WANTMESSAGE : code;
 }
 
 void OnSpinRepeat(HWND window, ButtonRecord& button) {
@@ -285,6 +342,7 @@ void OnCaptureLost(HWND window, ButtonRecord& button) {
     KillTimer(window, kPressTracking);
     KillTimer(window, kSpinRepeat);
     button.pressed = false;
+    button.key_press = false;
     button.hover = false;
     Redraw(window);
     SendNotice(window, kButtonLeaveNotice);
@@ -299,6 +357,7 @@ void OnEnable(HWND window, ButtonRecord& button, bool enabled) {
     }
     if (ButtonRecord* still = win::RecordOf<ButtonRecord>(window)) {
         still->pressed = false;
+        still->key_press = false;
         Redraw(window);
     }
 }
@@ -361,6 +420,21 @@ void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, in
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
 }
 
+// The mark shows on the focused button unless the window hides it until the
+// keyboard is used (UISF_HIDEFOCUS, cleared by Tab and the arrow keys).
+bool ShowsFocusMark(HWND window) {
+    return GetFocus() == window && (SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+void PaintFocusMark(HDC dc, int width, int height) {
+    // Windows draws the mark's pattern in the text and background colours:
+    // black and white make it invert every other pixel.
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    const RECT mark{kFocusMarkInset, kFocusMarkInset, width - kFocusMarkInset, height - kFocusMarkInset};
+    DrawFocusRect(dc, &mark);
+}
+
 void OnPaint(HWND window, const ButtonRecord& button) {
     const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
@@ -386,6 +460,9 @@ void OnPaint(HWND window, const ButtonRecord& button) {
         PaintSecondIcon(dc, button, state, width);
     }
     PaintCaption(dc, window, button, state, width, height);
+    if (ShowsFocusMark(window)) {
+        PaintFocusMark(dc, width, height);
+    }
 }
 
 std::unique_ptr<ButtonRecord> MakeButtonRecord(const CREATESTRUCTW& create) {
@@ -406,9 +483,12 @@ LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPA
     case WM_CAPTURECHANGED: OnCaptureLost(window, button); return 0;
     case WM_ENABLE: OnEnable(window, button, wparam != 0); return 0;
     case WM_PAINT: OnPaint(window, button); return 0;
-    // A focused push button takes Enter from the window's dialog keys, as a
-    // default push button does.
-    case WM_GETDLGCODE: return button.kind == kPushButton ? DLGC_BUTTON | DLGC_DEFPUSHBUTTON : DLGC_BUTTON;
+    case WM_KEYDOWN: OnKeyDown(window, button, wparam); return 0;
+    case WM_KEYUP: OnKeyUp(window, button, wparam); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: OnFocusChange(window, button, message == WM_SETFOCUS); return 0;
+    case WM_UPDATEUISTATE: Redraw(window); return DefWindowProcW(window, message, wparam, lparam);
+    case WM_GETDLGCODE: return DialogCode(button, reinterpret_cast<const MSG*>(lparam));
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

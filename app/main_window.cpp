@@ -13,6 +13,7 @@
 #include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "win/fonts.h"
+#include "win/keyboard_cues.h"
 #include "win/offscreen_paint.h"
 #include "win/skin_bitmap.h"
 #include "win/wide_text.h"
@@ -36,6 +37,9 @@ constexpr int kFieldStylePassword = ES_CENTER | ES_PASSWORD;
 struct MainRecord {
     win::Font title_font = win::CreateTahoma(15, FW_BOLD, PROOF_QUALITY);
     MainWindowServices services;
+    // The control that gets the keyboard focus when the window is next
+    // activated: the first field to fill at start, later the one that had it.
+    HWND focus = nullptr;
 };
 
 HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter,
@@ -82,10 +86,14 @@ void CreateControls(HWND window) {
     }
 }
 
-void ShowCredentials(HWND window) {
+// Returns the field to type into first: the password when only the user
+// name is remembered.
+HWND ShowCredentials(HWND window) {
     const Credentials credentials = LoadCredentials();
     SetDlgItemTextW(window, kUserNameId, credentials.user_name.c_str());
     SetDlgItemTextW(window, kPasswordId, credentials.password.c_str());
+    const bool password_missing = !credentials.user_name.empty() && credentials.password.empty();
+    return GetDlgItem(window, password_missing ? kPasswordId : kUserNameId);
 }
 
 std::wstring FieldText(HWND window, int id) {
@@ -130,6 +138,20 @@ void OnCommand(HWND window, const MainRecord& record, WORD id) {
     }
 }
 
+bool IsWithin(HWND window, HWND other) { return other != nullptr && (other == window || IsChild(window, other)); }
+
+// As a dialog does: the focus is noted when another window, such as the
+// message or the wait window, takes over, and given back on return.
+void OnActivate(HWND window, MainRecord& record, WORD state) {
+    if (state == WA_INACTIVE) {
+        if (HWND focus = GetFocus(); IsWithin(window, focus)) {
+            record.focus = focus;
+        }
+        return;
+    }
+    SetFocus(IsWithin(window, record.focus) ? record.focus : window);
+}
+
 void OnClose(HWND window) {
     // Disabled means a job or a message window runs its own loop over this
     // window; destroying it now would end that loop and lose the main one's
@@ -169,11 +191,13 @@ LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM 
     switch (message) {
     case WM_CREATE:
         CreateControls(window);
-        ShowCredentials(window);
+        record.focus = ShowCredentials(window);
+        win::InitializeKeyboardCues(window);
         return 0;
     case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
+    case WM_ACTIVATE: OnActivate(window, record, LOWORD(wparam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: SetFocus(window); return DefWindowProcW(window, message, wparam, lparam);
     case WM_CLOSE: OnClose(window); return 0;

@@ -11,6 +11,7 @@
 #include "app/skinned_frame.h"
 #include "resources/resource_ids.h"
 #include "win/fonts.h"
+#include "win/keyboard_cues.h"
 #include "win/message_loop.h"
 #include "win/offscreen_paint.h"
 #include "win/window_procedure.h"
@@ -205,7 +206,10 @@ std::unique_ptr<MessageBoxRecord> MakeMessageBoxRecord(const CREATESTRUCTW& crea
 
 LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_CREATE: LayOut(window, record); return 0;
+    case WM_CREATE:
+        LayOut(window, record);
+        win::InitializeKeyboardCues(window);
+        return 0;
     case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;

@@ -181,6 +181,9 @@ TEST_F(CueEditTest, TheCueShowsOnlyWhileTheFieldIsEmptyAndUnfocused) {
     PumpFor(milliseconds(40));
     EXPECT_FALSE(IsWindowVisible(inner_)) << "leaving it empty brings the cue back";
     EXPECT_TRUE(Shows(CaptureScreen(WindowRect(field_)), kCue));
+
+    SetFocus(inner_);
+    EXPECT_TRUE(IsWindowVisible(inner_)) << "focus given back to the inner edit itself opens the field too";
 }
 
 TEST_F(CueEditTest, AFilledFieldStaysOpenWhenItLosesTheFocus) {

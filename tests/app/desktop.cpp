@@ -49,12 +49,15 @@ void SendKey(WORD key, bool up) {
 }
 
 // Handles what is queued; true if the quit message was among it.
-bool PumpQueued() {
+bool PumpQueued(HWND dialog) {
     bool quit = false;
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             quit = true;
+            continue;
+        }
+        if (dialog && IsDialogMessageW(dialog, &message)) {
             continue;
         }
         TranslateMessage(&message);
@@ -63,11 +66,11 @@ bool PumpQueued() {
     return quit;
 }
 
-bool PumpUntilWithQuit(const std::function<bool(bool quit)>& done, milliseconds timeout) {
+bool PumpUntilWithQuit(const std::function<bool(bool quit)>& done, milliseconds timeout, HWND dialog = nullptr) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     bool quit = false;
     for (;;) {
-        quit = PumpQueued() || quit;
+        quit = PumpQueued(dialog) || quit;
         if (done(quit)) {
             return true;
         }
@@ -80,8 +83,8 @@ bool PumpUntilWithQuit(const std::function<bool(bool quit)>& done, milliseconds 
 
 }  // namespace
 
-void PumpFor(milliseconds duration) {
-    PumpUntil([] { return false; }, duration);
+void PumpFor(milliseconds duration, HWND dialog) {
+    PumpUntilWithQuit([](bool) { return false; }, duration, dialog);
 }
 
 bool PumpUntil(const std::function<bool()>& done, milliseconds timeout) {
@@ -126,14 +129,17 @@ void PressAltF4() {
 
 void PressKey(WORD key, bool shift) {
     if (shift) {
-        SendKey(VK_SHIFT, false);
+        HoldKey(VK_SHIFT);
     }
-    SendKey(key, false);
-    SendKey(key, true);
+    HoldKey(key);
+    ReleaseKey(key);
     if (shift) {
-        SendKey(VK_SHIFT, true);
+        ReleaseKey(VK_SHIFT);
     }
 }
+
+void HoldKey(WORD key) { SendKey(key, false); }
+void ReleaseKey(WORD key) { SendKey(key, true); }
 
 HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout) {
     HWND found = nullptr;

@@ -12,8 +12,9 @@ namespace velmo::test {
 using std::chrono::milliseconds;
 
 // Handles the test thread's messages for a while, so that timers, paints and
-// input reach the windows.
-void PumpFor(milliseconds duration);
+// input reach the windows; with a `dialog`, its dialog keys come first, as in
+// the program's loops.
+void PumpFor(milliseconds duration, HWND dialog = nullptr);
 bool PumpUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(3000));
 // True once the thread's quit message has come.
 bool PumpUntilQuit(milliseconds timeout = milliseconds(3000));
@@ -27,6 +28,8 @@ void ClickAt(POINT screen);
 void PressAltF4();
 // Presses and releases the key, with Shift held if asked.
 void PressKey(WORD key, bool shift = false);
+void HoldKey(WORD key);
+void ReleaseKey(WORD key);
 
 // For helper threads, which watch the test thread's windows while it sits in
 // a modal loop: waits for a visible top-level window of the class.

@@ -13,6 +13,39 @@ using app::PropertyWord;
 
 constexpr int kButtonId = 77;
 
+// Wine keeps no keyboard-cue state: it answers every WM_QUERYUISTATE with 0,
+// so there a focused button always shows its mark. This stands in for
+// Windows, which answers UISF_HIDEFOCUS until a key is used and tells the
+// controls of each change.
+class WindowsUiState {
+public:
+    explicit WindowsUiState(HWND button) : button_(button) {
+        original_ =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Answer)));
+    }
+    ~WindowsUiState() {
+        if (IsWindow(button_)) {
+            SetWindowLongPtrW(button_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+        }
+    }
+    WindowsUiState(const WindowsUiState&) = delete;
+    WindowsUiState& operator=(const WindowsUiState&) = delete;
+
+    void HideFocus(bool hide) {
+        state_ = hide ? UISF_HIDEFOCUS : 0;
+        SendMessageW(button_, WM_UPDATEUISTATE, MAKEWPARAM(hide ? UIS_SET : UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    }
+
+private:
+    static LRESULT CALLBACK Answer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        return message == WM_QUERYUISTATE ? state_ : CallWindowProcW(original_, window, message, wparam, lparam);
+    }
+
+    static inline WNDPROC original_ = nullptr;
+    static inline LRESULT state_ = 0;
+    HWND button_;
+};
+
 class ImageButtonTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -315,6 +348,9 @@ TEST_F(ImageButtonTest, EachStateShowsItsBandOfTheSkin) {
     for (const SkinCase& c : cases) {
         SCOPED_TRACE(c.name);
         AddButton(c.width, c.height);
+        // The press takes the focus, which shows no mark after the pointer.
+        WindowsUiState ui_state(button_);
+        ui_state.HideFocus(true);
         Set(app::kButtonSkin, c.skin);
         Set(app::kButtonPaintMode, c.paint_mode);
         SendMessageW(button_, app::kButtonInset, PropertyWord(true, true), 0);
@@ -351,6 +387,60 @@ TEST_F(ImageButtonTest, ADisabledControlShowsItsNormalBandWithAGreyCaption) {
     EXPECT_EQ(shown.At(40, 0), skin.At(18, 0));
     EXPECT_TRUE(std::find(shown.pixels.begin(), shown.pixels.end(), RGB(169, 169, 169)) != shown.pixels.end());
     EXPECT_TRUE(std::find(shown.pixels.begin(), shown.pixels.end(), RGB(81, 81, 81)) == shown.pixels.end());
+}
+
+TEST_F(ImageButtonTest, TheFocusedButtonShowsAFocusMarkOnceTheWindowShowsKeyboardCues) {
+    AddTextButton(100, 33, L"Login");
+    const Image plain = CaptureClient(button_);
+    WindowsUiState ui_state(button_);
+    ui_state.HideFocus(true);
+    SetFocus(button_);
+    EXPECT_EQ(CaptureClient(button_).pixels, plain.pixels) << "no mark until a key is used";
+    ui_state.HideFocus(false);
+    EXPECT_TRUE(ShowsFocusMark(CaptureClient(button_), plain)) << "the mark comes with the cues";
+    SetFocus(parent_->Get());
+    EXPECT_EQ(CaptureClient(button_).pixels, plain.pixels) << "and goes with the focus";
+}
+
+struct SpaceCase {
+    const char* name;
+    int kind;
+    // Done while Space is held.
+    void (*meanwhile)(HWND parent);
+    bool pressed_look;
+    std::size_t clicks;
+};
+
+// Keys go through the parent's dialog keys as in the program's loops, where
+// Escape would otherwise reach the parent as a cancel command.
+TEST_F(ImageButtonTest, SpacePressesTheFocusedButtonOnTheWayDownAndClicksOnTheWayUp) {
+    const SpaceCase cases[] = {
+        {"push", app::kPushButton, [](HWND) {}, true, 1},
+        {"toggle", app::kToggleButton, [](HWND) {}, true, 1},
+        {"Escape before the release", app::kPushButton, [](HWND) { PressKey(VK_ESCAPE); }, true, 0},
+        {"focus lost before the release", app::kPushButton, [](HWND parent) { SetFocus(parent); }, true, 0},
+        {"spin, which follows the pointer", app::kSpinButton, [](HWND) {}, false, 0},
+    };
+    const Image skin = LoadSkin(VELMO_BITMAP_TEXT_BUTTON);
+    for (const SpaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTextButton();
+        Set(app::kButtonKind, c.kind);
+        SetFocus(button_);
+        parent_->ClearEvents();
+        HoldKey(VK_SPACE);
+        PumpFor(milliseconds(40), parent_->Get());
+        EXPECT_EQ(CaptureClient(button_).At(40, 0) == skin.At(18, 66), c.pressed_look);
+        EXPECT_TRUE(Clicks().empty()) << "no click while Space is down";
+        c.meanwhile(parent_->Get());
+        PumpFor(milliseconds(40), parent_->Get());
+        ReleaseKey(VK_SPACE);
+        PumpFor(milliseconds(40), parent_->Get());
+        EXPECT_EQ(Clicks().size(), c.clicks);
+        EXPECT_EQ(CaptureClient(button_).At(40, 0), skin.At(18, 0)) << "released";
+        EXPECT_EQ(GetCapture(), nullptr);
+        DestroyWindow(button_);
+    }
 }
 
 }  // namespace

@@ -237,15 +237,19 @@ TEST_F(MainWindowTest, ACredentialTooLongToSendWholeIsRefusedAloudAndOneAtTheLim
     }
 }
 
+HWND FocusOf(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
 // The control holding the keyboard focus of the thread's windows; a field
 // for its inner edit.
 int FocusedControl(DWORD thread) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr) {
+    HWND focus = FocusOf(thread);
+    if (focus == nullptr) {
         return 0;
     }
-    HWND focus = info.hwndFocus;
     if (GetDlgCtrlID(focus) == kInnerEditId) {
         focus = GetParent(focus);
     }
@@ -260,11 +264,11 @@ struct KeyStep {
 
 TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOrder) {
     const KeyStep steps[] = {
-        {VK_TAB, false, kUserNameId}, {VK_TAB, false, kPasswordId},      {VK_TAB, false, kLoginId},
+        {'U', false, kUserNameId},    {VK_TAB, false, kPasswordId},      {VK_TAB, false, kLoginId},
         {VK_TAB, false, kSignUpId},   {VK_TAB, false, kPreRaceId},       {VK_TAB, false, kPostRaceId},
         {VK_TAB, false, kGadgetsId},  {VK_TAB, false, kHelpId},          {VK_TAB, false, kUpdateGadgetsId},
         {VK_TAB, true, kHelpId},      {VK_TAB, false, kUpdateGadgetsId}, {VK_TAB, false, kUserNameId},
-        {'U', false, kUserNameId},    {VK_TAB, false, kPasswordId},      {'P', false, kPasswordId},
+        {VK_TAB, false, kPasswordId}, {'P', false, kPasswordId},
     };
     Open();
     const DWORD thread = GetCurrentThreadId();
@@ -293,12 +297,160 @@ TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOr
     EXPECT_TRUE(typed_password == L"p") << "each key went to the focused field";
 }
 
+struct FirstFieldCase {
+    const char* name;
+    const wchar_t* user_name;
+    const wchar_t* password;
+    int focused;
+};
+
+TEST_F(MainWindowTest, TheFirstFieldToFillHasTheFocusAtStart) {
+    const FirstFieldCase cases[] = {
+        {"nothing remembered", nullptr, nullptr, kUserNameId},
+        {"both remembered", L"player.one", L"pa55word", kUserNameId},
+        {"only the user name remembered", L"player.one", nullptr, kPasswordId},
+        {"only the password remembered", nullptr, L"pa55word", kUserNameId},
+    };
+    for (const FirstFieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.user_name) {
+            StoreString(L"U", c.user_name);
+        }
+        if (c.password) {
+            StoreProtected(c.password);
+        }
+        Open();
+        EXPECT_EQ(FocusedControl(GetCurrentThreadId()), c.focused);
+        EXPECT_EQ(GetFocus(), GetDlgItem(Control(c.focused), kInnerEditId)) << "typing goes into it";
+        DestroyWindow(window_);
+        PumpFor(milliseconds(20));
+        DeleteCredentialsKey();
+    }
+}
+
+// What a helper thread saw of the focused control and its mark.
+struct FocusSeen {
+    int after_tabs = 0;
+    bool mark_after_tabs = false;
+    int jobs_after_space = 0;
+    bool message_after_space = false;
+    int after_message = 0;
+    bool mark_after_message = false;
+};
+
+TEST_F(MainWindowTest, TabReachesUpdateGadgetsDataWhichShowsItsMarkAndSpaceRunsItsJob) {
+    StoreString(L"U", L"player.one");
+    StoreProtected(L"pa55word");
+    Open();
+    const DWORD thread = GetCurrentThreadId();
+    HWND update = Control(kUpdateGadgetsId);
+    const Image plain = CaptureScreen(WindowRect(update));
+    const auto marked = [&] { return ShowsFocusMark(CaptureScreen(WindowRect(update)), plain); };
+    FocusSeen seen;
+    std::thread helper([&] {
+        for (int i = 0; i < 8; ++i) {
+            const int before = FocusedControl(thread);
+            PressKey(VK_TAB);
+            WaitUntil([&] { return FocusedControl(thread) != before; }, milliseconds(1000));
+        }
+        seen.after_tabs = FocusedControl(thread);
+        seen.mark_after_tabs = WaitUntil(marked, milliseconds(1000));
+        SavePng(CaptureScreen(WindowRect(window_)), "screenshots/main_window_focus_mark.png");
+        PressKey(VK_SPACE);
+        HWND message = WaitForWindow(kMessageBoxClass);
+        seen.jobs_after_space = jobs_run_;
+        seen.message_after_space = message != nullptr && TextOf(message) == L"Gadgets update completed.";
+        // A key goes where the focus is when it is pressed.
+        WaitUntil([&] { return FocusOf(thread) == message; });
+        PressKey(VK_RETURN);
+        WaitUntil([&] { return message == nullptr || !IsWindow(message); });
+        WaitUntil([&] { return FocusedControl(thread) == kUpdateGadgetsId; }, milliseconds(1000));
+        seen.after_message = FocusedControl(thread);
+        seen.mark_after_message = WaitUntil(marked, milliseconds(1000));
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    });
+    win::RunMessageLoop(window_);
+    helper.join();
+    EXPECT_EQ(seen.after_tabs, kUpdateGadgetsId);
+    EXPECT_TRUE(seen.mark_after_tabs);
+    EXPECT_EQ(seen.jobs_after_space, 1) << "Space ran the job";
+    EXPECT_TRUE(seen.message_after_space);
+    EXPECT_EQ(seen.after_message, kUpdateGadgetsId) << "Enter closed the message and the focus came back";
+    EXPECT_TRUE(seen.mark_after_message);
+    EXPECT_EQ(job_user_name_, "player.one");
+}
+
+struct ReturnCase {
+    const char* name;
+    int command;
+    // Empty: the job shows no message, only the wait window.
+    std::string job_result;
+    // Typed into the field before the other window came.
+    std::wstring typed_before;
+};
+
+TEST_F(MainWindowTest, TypingGoesBackIntoTheFieldThatHadTheFocusAfterAMessageOrTheWaitWindow) {
+    const ReturnCase cases[] = {
+        {"a message closed with Enter", kPreRaceId, "", L"a"},
+        {"the wait window", kUpdateGadgetsId, "", L"a"},
+        {"the wait window and the job's message closed with Enter", kUpdateGadgetsId, "Gadgets update completed.",
+         L"a"},
+        // As at start, when the wait window may show while a driver is fetched.
+        {"the wait window over the empty field", kUpdateGadgetsId, "", L""},
+    };
+    for (const ReturnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        job_result_ = c.job_result;
+        jobs_run_ = 0;
+        Open();
+        const DWORD thread = GetCurrentThreadId();
+        std::wstring typed;
+        bool shown = false;
+        std::thread helper([&] {
+            PressKey(VK_TAB);
+            WaitUntil([&] { return FocusedControl(thread) == kPasswordId; }, milliseconds(1000));
+            for (const wchar_t key : c.typed_before) {
+                PressKey(static_cast<WORD>(towupper(key)));
+            }
+            // A posted command comes before the input still queued.
+            WaitUntil([&] { return FieldText(kPasswordId) == c.typed_before; }, milliseconds(1000));
+            // As from its button, but with the focus left in the field.
+            PostMessageW(window_, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+            if (c.command == kUpdateGadgetsId) {
+                WaitUntil([&] { return jobs_run_ > 0; });
+            }
+            if (c.command == kPreRaceId || !c.job_result.empty()) {
+                HWND message = WaitForWindow(kMessageBoxClass);
+                // A key goes where the focus is when it is pressed.
+                WaitUntil([&] { return FocusOf(thread) == message; });
+                PressKey(VK_RETURN);
+                WaitUntil([&] { return message == nullptr || !IsWindow(message); });
+            }
+            WaitUntil([&] { return IsWindowEnabled(window_) && FocusedControl(thread) == kPasswordId; });
+            PressKey('B');
+            WaitUntil([&] { return FieldText(kPasswordId) == c.typed_before + L"b"; }, milliseconds(1000));
+            typed = FieldText(kPasswordId);
+            shown = IsWindowVisible(GetDlgItem(Control(kPasswordId), kInnerEditId));
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+        });
+        win::RunMessageLoop(window_);
+        helper.join();
+        EXPECT_TRUE(typed == c.typed_before + L"b");
+        EXPECT_TRUE(shown) << "what is typed shows";
+        EXPECT_EQ(jobs_run_, c.command == kUpdateGadgetsId ? 1 : 0);
+        DeleteCredentialsKey();
+    }
+}
+
 TEST_F(MainWindowTest, NoStoredCredentialsLeaveBothFieldsEmptyWithTheirCues) {
     Open();
     EXPECT_TRUE(FieldText(kUserNameId).empty());
     EXPECT_TRUE(FieldText(kPasswordId).empty());
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Control(kUserNameId), kInnerEditId)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(Control(kUserNameId), kInnerEditId)))
+        << "the user name has the focus, and shows its caret over its cue";
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(Control(kPasswordId), kInnerEditId)));
+    SetFocus(window_);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(Control(kUserNameId), kInnerEditId)));
     SavePng(CaptureScreen(WindowRect(window_)), "screenshots/main_window_empty.png");
 }
 

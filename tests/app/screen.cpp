@@ -98,6 +98,29 @@ Image CaptureScreen(const RECT& area) {
     return image;
 }
 
+bool ShowsFocusMark(const Image& shown, const Image& plain, int inset) {
+    if (shown.width != plain.width || shown.height != plain.height) {
+        return false;
+    }
+    const int right = shown.width - 1 - inset;
+    const int bottom = shown.height - 1 - inset;
+    int changed_on_frame = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const bool on_frame = ((x == inset || x == right) && y >= inset && y <= bottom) ||
+                                  ((y == inset || y == bottom) && x >= inset && x <= right);
+            const bool changed = shown.At(x, y) != plain.At(x, y);
+            if (changed && !on_frame) {
+                return false;
+            }
+            changed_on_frame += changed;
+        }
+    }
+    // Dotted: about half the frame's pixels, give or take its corners.
+    const int frame = 2 * (right - inset) + 2 * (bottom - inset);
+    return changed_on_frame >= frame / 2 - 4 && changed_on_frame <= frame / 2 + 4;
+}
+
 Image LoadSkin(int resource_id) {
     HBITMAP bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource_id));
     BITMAP info{};

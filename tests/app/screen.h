@@ -23,6 +23,10 @@ Image CaptureClient(HWND window);
 // The screen rectangle under the window, so windows over it show too.
 Image CaptureScreen(const RECT& area);
 
+// True when `shown` is `plain` with a focus mark: a dotted frame `inset`
+// pixels inside the edges, every other pixel of it changed and nothing else.
+bool ShowsFocusMark(const Image& shown, const Image& plain, int inset = 3);
+
 // A bitmap resource of the running program, as stored.
 Image LoadSkin(int resource_id);
 
