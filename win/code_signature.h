@@ -2,9 +2,16 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 namespace velmo::win {
+
+// Whether the open program file carries an Authenticode signature at all,
+// valid or not: its header names a certificate table. Nothing when it is no
+// Windows program. WinVerifyTrust cannot tell this apart from a failed
+// signature, and its error codes differ between systems.
+std::optional<bool> CarriesSignature(HANDLE file);
 
 // True when the open file carries a valid Authenticode signature whose
 // signer certificate chains, for code signing, to a root this user trusts,

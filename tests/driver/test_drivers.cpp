@@ -11,11 +11,13 @@
 namespace velmo::test {
 namespace {
 
-std::filesystem::path TestDriversFolder() {
+std::filesystem::path ProgramFolder() {
     std::array<wchar_t, MAX_PATH> own{};
     GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
-    return std::filesystem::path(own.data()).parent_path() / "test-drivers";
+    return std::filesystem::path(own.data()).parent_path();
 }
+
+std::filesystem::path TestDriversFolder() { return ProgramFolder() / "test-drivers"; }
 
 std::vector<BYTE> RootCertificate() {
     std::ifstream file(TestDriversFolder() / "test-root.der", std::ios::binary);
@@ -29,6 +31,14 @@ HCERTSTORE OpenUserRoot() {
 }  // namespace
 
 std::filesystem::path TestDriver(const std::string& name) { return TestDriversFolder() / (name + ".exe"); }
+
+std::string TestDriverHash(const std::string& name) {
+    std::string hash;
+    std::ifstream(TestDriversFolder() / (name + ".sha256")) >> hash;
+    return hash;
+}
+
+std::filesystem::path StandInChrome() { return ProgramFolder() / "stand_in_chrome.exe"; }
 
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
                                         const std::string& index_url) {

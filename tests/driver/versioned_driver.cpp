@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 
-// Stands in for a Windows chromedriver: answers --version like one, and
-// otherwise answers every request on localhost:9515 with its version, so a
-// test can tell which driver runs. The fixture script writes each copy's
-// version over the text after the marker before signing it; a copy whose
-// version is "silent" never answers, as a hung driver.
+// Stands in for a Windows chromedriver: answers --version with a line shaped
+// as the real one's, and otherwise answers every request on localhost:9515
+// with its version, so a test can tell which driver runs. The fixture script
+// writes each copy's version over the text after the marker before signing
+// it; a copy whose version is "silent" never answers, as a hung driver, and
+// one whose version is "endless" writes without end.
 namespace {
 
 volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
@@ -23,9 +24,19 @@ std::string Version() {
     return version;
 }
 
-void Print(const std::string& text) {
+bool Print(const std::string& text) {
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+                     nullptr) != 0;
+}
+
+// "ChromeDriver 156.0.7000.12 (<commit>-refs/branch-heads/7000@{#12})": the
+// real driver names the branch of its build, the version's third part.
+std::string VersionLine(const std::string& version) {
+    const std::size_t build = version.find('.', version.find('.') + 1) + 1;
+    const std::size_t patch = version.find('.', build);
+    return "ChromeDriver " + version + " (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/" +
+           version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})\r\n";
 }
 
 void Answer(SOCKET client, const std::string& version) {
@@ -68,7 +79,12 @@ int main(int argc, char** argv) {
         if (version == "silent") {
             Sleep(INFINITE);
         }
-        Print("ChromeDriver " + version + " (stand-in)\n");
+        if (version == "endless") {
+            while (Print("ChromeDriver ")) {
+            }
+            return 1;
+        }
+        Print(VersionLine(version));
         return 0;
     }
     return Serve(version);
