@@ -233,7 +233,7 @@ TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKept) {
         CloseHandle(locked);
     }
     EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
-    EXPECT_EQ(FileBytes(Cached(kVersion156)), FileBytes(TestDriver("unsigned-156")));
+    EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
     const auto ready = finder.FindReady(156);
     ASSERT_TRUE(ready) << "used at the next start";
@@ -275,7 +275,7 @@ TEST_F(DriverFinderTest, AJunctionInTheCacheIsNeverFollowed) {
             EXPECT_FALSE(win::IsLink(Cache() / kVersion156)) << "the link was removed, not written through";
         }
         EXPECT_EQ(Tree(elsewhere.Path()), before) << "nothing added or removed where the link points";
-        EXPECT_EQ(FileBytes(held / "chromedriver.exe"), FileBytes(TestDriver("unsigned-156")));
+        EXPECT_TRUE(FileBytes(held / "chromedriver.exe") == FileBytes(TestDriver("unsigned-156")));
         EXPECT_EQ(FileBytes(held / "chromedriver.sha256"), TestDriverHash("unsigned-156"));
         RemoveFolderLink(c.link);
     }

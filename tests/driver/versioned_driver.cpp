@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 // Stands in for a Windows chromedriver: answers --version with a line shaped
 // as the real one's, and otherwise answers every request on localhost:9515
@@ -37,6 +38,24 @@ std::string VersionLine(const std::string& version) {
     const std::size_t patch = version.find('.', build);
     return "ChromeDriver " + version + " (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/" +
            version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})\r\n";
+}
+
+// Several writers, so that while one waits for room another's write is
+// queued and its reader never finds the pipe empty.
+[[noreturn]] void WriteWithoutEnd() {
+    const auto write = [] {
+        std::string block;
+        while (block.size() < 64 * 1024) {
+            block += "ChromeDriver ";
+        }
+        while (Print(block)) {
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        std::thread(write).detach();
+    }
+    write();
+    ExitProcess(1);
 }
 
 void Answer(SOCKET client, const std::string& version) {
@@ -80,9 +99,7 @@ int main(int argc, char** argv) {
             Sleep(INFINITE);
         }
         if (version == "endless") {
-            while (Print("ChromeDriver ")) {
-            }
-            return 1;
+            WriteWithoutEnd();
         }
         Print(VersionLine(version));
         return 0;
