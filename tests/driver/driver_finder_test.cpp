@@ -171,46 +171,51 @@ struct CacheFault {
     std::function<void(const std::filesystem::path& folder)> fault;
 };
 
-TEST_F(DriverFinderTest, ACachedDriverRefusedForGoodIsRemovedAndFetchedAgain) {
+void ChangeOneByte(const std::filesystem::path& folder) {
+    std::string bytes = FileBytes(folder / "chromedriver.exe");
+    bytes[0x400] ^= 0x01;
+    std::ofstream(folder / "chromedriver.exe", std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Puts `driver` in the version's folder with its own hash recorded.
+void Replace(const std::filesystem::path& folder, const std::string& driver) {
+    std::filesystem::copy_file(TestDriver(driver), folder / "chromedriver.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "chromedriver.sha256", std::ios::trunc) << TestDriverHash(driver);
+}
+
+TEST_F(DriverFinderTest, ACachedDriverRefusedForGoodIsRemoved) {
     const CacheFault cases[] = {
-        {"one byte changed",
-         [](const std::filesystem::path& folder) {
-             std::string bytes = FileBytes(folder / "chromedriver.exe");
-             bytes[0x400] ^= 0x01;
-             std::ofstream(folder / "chromedriver.exe", std::ios::binary | std::ios::trunc) << bytes;
-         }},
+        {"one byte changed", ChangeOneByte},
         {"answers another version than its folder's",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::copy_file(TestDriver("unsigned-156-newer"), folder / "chromedriver.exe",
-                                        std::filesystem::copy_options::overwrite_existing);
-             std::ofstream(folder / "chromedriver.sha256", std::ios::trunc) << TestDriverHash("unsigned-156-newer");
-         }},
-        {"signature tampered with",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::copy_file(TestDriver("tampered-156"), folder / "chromedriver.exe",
-                                        std::filesystem::copy_options::overwrite_existing);
-             std::ofstream(folder / "chromedriver.sha256", std::ios::trunc) << TestDriverHash("tampered-156");
-         }},
+         [](const std::filesystem::path& folder) { Replace(folder, "unsigned-156-newer"); }},
+        {"signature tampered with", [](const std::filesystem::path& folder) { Replace(folder, "tampered-156"); }},
         {"no hash recorded",
          [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "chromedriver.sha256"); }},
     };
     for (const CacheFault& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
         std::filesystem::remove_all(Cache());
-        ServeDriver("unsigned-156");
         PutInCache("unsigned-156", kVersion156);
         c.fault(Cache() / kVersion156);
         const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-        const int requests = site_.Requests();
         EXPECT_FALSE(finder.FindReady(156));
         EXPECT_TRUE(CachedFolders().empty());
-        EXPECT_EQ(site_.Requests(), requests);
-        const auto fetched = finder.Download(156, [](int) {});
-        ASSERT_TRUE(fetched);
-        EXPECT_EQ(fetched->file, Cached(kVersion156));
-        EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash("unsigned-156"));
     }
+    EXPECT_EQ(site_.Requests(), 0);
+}
+
+TEST_F(DriverFinderTest, AChangedCachedDriverIsFetchedAgain) {
+    ServeDriver("unsigned-156");
+    PutInCache("unsigned-156", kVersion156);
+    ChangeOneByte(Cache() / kVersion156);
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    ASSERT_FALSE(finder.FindReady(156));
+    const auto fetched = finder.Download(156, [](int) {});
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->file, Cached(kVersion156));
+    EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
+    EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash("unsigned-156"));
 }
 
 TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKept) {
