@@ -137,9 +137,10 @@ std::optional<ChosenDriver> DriverFinder::TryDownload(int chrome_major, const Do
         return std::nullopt;
     }
     report(kCheckStep);
-    // Checked where it was unpacked, before it is moved into place, and once
-    // more there, as every cached driver is before it runs; it is let go in
-    // between, since a held file cannot move.
+    // Checked where it was unpacked, before it is moved into place with the
+    // SHA-256 taken there, and once more in its place, as every cached driver
+    // is before it runs; it is let go in between, since a held file cannot
+    // move.
     std::optional<win::Sha256> hash;
     if (const CheckResult result = CheckDriver(cache_.IncomingDriver(), download->version, std::nullopt, check_);
         const auto* checked = std::get_if<CheckedDriver>(&result)) {

@@ -4,7 +4,6 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
-#include <cstddef>
 #include <string>
 
 #include "win/positioned_read.h"
@@ -112,46 +111,22 @@ bool ReadWhole(HANDLE file, ULONGLONG offset, void* into, DWORD size) {
     return ReadAt(file, offset, into, size) == size;
 }
 
-// The certificate-table entry of the optional header, where the header has
-// one; the 32- and 64-bit headers place it differently.
-template <typename Headers>
-std::optional<bool> NamesCertificateTable(const Headers& headers) {
-    using OptionalHeader = decltype(headers.OptionalHeader);
-    const std::size_t entry_end =
-        offsetof(OptionalHeader, DataDirectory) + (IMAGE_DIRECTORY_ENTRY_SECURITY + 1) * sizeof(IMAGE_DATA_DIRECTORY);
-    if (headers.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_SECURITY) {
-        return false;
-    }
-    if (headers.FileHeader.SizeOfOptionalHeader < entry_end) {
-        return std::nullopt;
-    }
-    const IMAGE_DATA_DIRECTORY& table = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
-    return table.VirtualAddress != 0 || table.Size != 0;
-}
-
 }  // namespace
 
 std::optional<bool> CarriesSignature(HANDLE file) {
     IMAGE_DOS_HEADER dos{};
-    if (!ReadWhole(file, 0, &dos, sizeof(dos)) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0) {
+    IMAGE_NT_HEADERS64 headers{};
+    if (!ReadWhole(file, 0, &dos, sizeof(dos)) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0 ||
+        !ReadWhole(file, static_cast<ULONGLONG>(dos.e_lfanew), &headers, sizeof(headers)) ||
+        headers.Signature != IMAGE_NT_SIGNATURE || headers.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC ||
+        headers.FileHeader.SizeOfOptionalHeader < sizeof(headers.OptionalHeader)) {
         return std::nullopt;
     }
-    // Both kinds of image start alike up to the optional header's magic.
-    IMAGE_NT_HEADERS64 wide{};
-    IMAGE_NT_HEADERS32 narrow{};
-    if (!ReadWhole(file, static_cast<ULONGLONG>(dos.e_lfanew), &narrow, sizeof(narrow)) ||
-        narrow.Signature != IMAGE_NT_SIGNATURE) {
-        return std::nullopt;
+    if (headers.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_SECURITY) {
+        return false;
     }
-    switch (narrow.OptionalHeader.Magic) {
-    case IMAGE_NT_OPTIONAL_HDR32_MAGIC: return NamesCertificateTable(narrow);
-    case IMAGE_NT_OPTIONAL_HDR64_MAGIC:
-        if (!ReadWhole(file, static_cast<ULONGLONG>(dos.e_lfanew), &wide, sizeof(wide))) {
-            return std::nullopt;
-        }
-        return NamesCertificateTable(wide);
-    default: return std::nullopt;
-    }
+    const IMAGE_DATA_DIRECTORY& table = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+    return table.VirtualAddress != 0 || table.Size != 0;
 }
 
 bool SignedByPublisher(HANDLE file, const wchar_t* path, std::wstring_view publisher) {

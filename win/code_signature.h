@@ -7,10 +7,11 @@
 
 namespace velmo::win {
 
-// Whether the open program file carries an Authenticode signature at all,
-// valid or not: its header names a certificate table. Nothing when it is no
-// Windows program. WinVerifyTrust cannot tell this apart from a failed
-// signature, and its error codes differ between systems.
+// Whether the open 64-bit program file carries an Authenticode signature at
+// all, valid or not: its header names a certificate table. Nothing when it
+// is no such program. WinVerifyTrust cannot tell an unsigned file from a
+// failed signature the same way on every system: Windows and Wine answer it
+// with different errors.
 std::optional<bool> CarriesSignature(HANDLE file);
 
 // True when the open file carries a valid Authenticode signature whose
