@@ -3,23 +3,63 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <system_error>
+
+#include "win/folder_tree.h"
+#include "win/pending_file.h"
 
 namespace velmo::driver {
 namespace {
 
 constexpr wchar_t kDriverFile[] = L"chromedriver.exe";
+constexpr wchar_t kHashFile[] = L"chromedriver.sha256";
 constexpr wchar_t kIncomingFolder[] = L"incoming";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string HexOf(const win::Sha256& hash) {
+    std::string hex;
+    for (const unsigned char byte : hash) {
+        hex += kHexDigits[byte >> 4];
+        hex += kHexDigits[byte & 0x0f];
+    }
+    return hex;
+}
+
+std::optional<win::Sha256> HashFromHex(const std::string& hex) {
+    win::Sha256 hash{};
+    if (hex.size() != hash.size() * 2) {
+        return std::nullopt;
+    }
+    const std::string_view digits(kHexDigits);
+    for (std::size_t i = 0; i < hash.size(); ++i) {
+        const std::size_t high = digits.find(hex[2 * i]);
+        const std::size_t low = digits.find(hex[2 * i + 1]);
+        if (high == std::string_view::npos || low == std::string_view::npos) {
+            return std::nullopt;
+        }
+        hash[i] = static_cast<unsigned char>(high << 4 | low);
+    }
+    return hash;
+}
 
 }  // namespace
 
+bool DriverCache::Usable() const { return !win::IsLink(root_.parent_path()) && !win::IsLink(root_); }
+
 std::vector<Version> DriverCache::AllVersions() const {
     std::vector<Version> versions;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(root_, error), end; !error && entry != end; entry.increment(error)) {
+    if (!Usable()) {
+        return versions;
+    }
+    for (const win::FolderEntry& entry : win::ListFolder(root_)) {
         // Only folders this program named: anything else is not a driver.
-        if (const auto version = ParseVersion(entry->path().filename().string()); version && entry->is_directory()) {
+        if (const auto version = ParseVersion(entry.name);
+            version && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             versions.push_back(*version);
         }
     }
@@ -33,15 +73,32 @@ std::vector<Version> DriverCache::VersionsOf(int major) const {
     return versions;
 }
 
-std::filesystem::path DriverCache::DriverOf(const Version& version) const {
-    return root_ / version.Text() / kDriverFile;
+std::filesystem::path DriverCache::FolderOf(const Version& version) const { return root_ / version.Text(); }
+
+std::filesystem::path DriverCache::DriverOf(const Version& version) const { return FolderOf(version) / kDriverFile; }
+
+std::filesystem::path DriverCache::RecordOf(const Version& version) const { return FolderOf(version) / kHashFile; }
+
+bool DriverCache::HasLink(const Version& version) const {
+    return win::IsLink(FolderOf(version)) || win::IsLink(DriverOf(version)) || win::IsLink(RecordOf(version));
+}
+
+std::optional<win::Sha256> DriverCache::RecordedHash(const Version& version) const {
+    // One character more than a record holds, so that a longer one fails.
+    std::array<char, 2 * std::tuple_size_v<win::Sha256> + 1> hex{};
+    std::ifstream record(RecordOf(version), std::ios::binary);
+    record.read(hex.data(), static_cast<std::streamsize>(hex.size()));
+    return HashFromHex(std::string(hex.data(), static_cast<std::size_t>(record.gcount())));
 }
 
 bool DriverCache::PrepareIncoming() const {
+    if (!Usable()) {
+        return false;
+    }
     ClearIncoming();
     std::error_code error;
     std::filesystem::create_directories(root_ / kIncomingFolder, error);
-    return !error;
+    return !error && !win::IsLink(root_ / kIncomingFolder);
 }
 
 std::filesystem::path DriverCache::IncomingArchive() const {
@@ -51,20 +108,34 @@ std::filesystem::path DriverCache::IncomingArchive() const {
 std::filesystem::path DriverCache::IncomingDriver() const { return root_ / kIncomingFolder / kDriverFile; }
 
 void DriverCache::ClearIncoming() const {
-    std::error_code error;
-    std::filesystem::remove_all(root_ / kIncomingFolder, error);
+    if (Usable()) {
+        win::RemoveTree(root_ / kIncomingFolder);
+    }
 }
 
-bool DriverCache::Place(const Version& version) const {
+bool DriverCache::Place(const Version& version, const win::Sha256& hash) const {
+    const std::filesystem::path folder = FolderOf(version);
+    if (!Usable()) {
+        return false;
+    }
+    if (win::IsLink(folder)) {
+        win::RemoveTree(folder);
+    }
     std::error_code error;
-    std::filesystem::create_directories(root_ / version.Text(), error);
-    return !error && MoveFileExW(IncomingDriver().c_str(), DriverOf(version).c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    std::filesystem::create_directories(folder, error);
+    if (error || win::IsLink(folder) ||
+        !MoveFileExW(IncomingDriver().c_str(), DriverOf(version).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return false;
+    }
+    win::PendingFile record(RecordOf(version));
+    return record.Write(HexOf(hash)) && record.Keep();
 }
 
 void DriverCache::Remove(const Version& version) const {
-    std::error_code error;
-    std::filesystem::remove_all(root_ / version.Text(), error);
+    if (Usable()) {
+        win::RemoveTree(FolderOf(version));
+    }
 }
 
 void DriverCache::Prune(const Version& kept, std::size_t count) const {

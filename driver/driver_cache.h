@@ -2,15 +2,20 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "driver/driver_version.h"
+#include "win/file_hash.h"
 
 namespace velmo::driver {
 
 // The user's downloaded drivers, one folder per version:
-// <root>\<version>\chromedriver.exe, and an incoming folder for the download
-// under way. Failures to read or change it count as an empty cache.
+// <root>\<version>\chromedriver.exe with the SHA-256 recorded when it was
+// placed, and an incoming folder for the download under way. Failures to
+// read or change it count as an empty cache. It never follows a junction or
+// symbolic link: where the root or the folder holding it is one, the cache
+// is not used at all, and one below the root is removed as a link.
 class DriverCache {
 public:
     explicit DriverCache(std::filesystem::path root) : root_(std::move(root)) {}
@@ -19,6 +24,12 @@ public:
     std::vector<Version> VersionsOf(int major) const;
     std::filesystem::path DriverOf(const Version& version) const;
 
+    // True when the version's folder, its driver or its record is a link.
+    bool HasLink(const Version& version) const;
+    // The hash recorded when the version was placed; nothing when there is
+    // no readable record.
+    std::optional<win::Sha256> RecordedHash(const Version& version) const;
+
     // Empties the folder where a download is kept and unpacked before it is
     // checked; false when it cannot be made.
     bool PrepareIncoming() const;
@@ -26,14 +37,18 @@ public:
     std::filesystem::path IncomingDriver() const;
     void ClearIncoming() const;
 
-    // Moves the checked incoming driver into its version's place.
-    bool Place(const Version& version) const;
+    // Moves the checked incoming driver into its version's place and records
+    // its hash.
+    bool Place(const Version& version, const win::Sha256& hash) const;
     void Remove(const Version& version) const;
     // Deletes every version but `kept` and the newest others, `count` in all.
     void Prune(const Version& kept, std::size_t count) const;
 
 private:
+    bool Usable() const;
     std::vector<Version> AllVersions() const;
+    std::filesystem::path FolderOf(const Version& version) const;
+    std::filesystem::path RecordOf(const Version& version) const;
 
     std::filesystem::path root_;
 };

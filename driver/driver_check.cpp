@@ -11,21 +11,35 @@ std::optional<Version> AskDriverVersion(const std::filesystem::path& file, HANDL
     return output ? VersionFromDriverOutput(*output) : std::nullopt;
 }
 
-std::optional<CheckedDriver> CheckDriver(const std::filesystem::path& file, int major, const DriverCheck& check) {
+CheckResult CheckDriver(const std::filesystem::path& file, const Version& version,
+                        const std::optional<win::Sha256>& recorded, const DriverCheck& check) {
     win::ScopedHandle hold(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (hold.Get() == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         hold.Release();
-        return std::nullopt;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Refusal::kChanged
+                                                                              : Refusal::kUnavailable;
     }
-    if (!win::SignedByPublisher(hold.Get(), file.c_str(), check.publisher)) {
-        return std::nullopt;
+    const auto hash = win::Sha256OfFile(hold.Get());
+    if (!hash) {
+        return Refusal::kUnavailable;
     }
-    const auto version = AskDriverVersion(file, check.job, check.version_limit);
-    if (!version || version->Major() != major) {
-        return std::nullopt;
+    if (recorded && *hash != *recorded) {
+        return Refusal::kChanged;
     }
-    return CheckedDriver(file, std::move(hold));
+    const auto signature = win::CarriesSignature(hold.Get());
+    if (!signature || (*signature && !win::SignedByPublisher(hold.Get(), file.c_str(), check.publisher))) {
+        return Refusal::kUntrusted;
+    }
+    const auto answer = win::RunForOutput(check.job, file.wstring(), L"--version", check.version_limit);
+    if (!answer) {
+        return Refusal::kUnavailable;
+    }
+    if (VersionFromDriverOutput(*answer) != version) {
+        return Refusal::kOtherVersion;
+    }
+    return CheckedDriver(file, std::move(hold), *hash);
 }
 
 }  // namespace velmo::driver

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "driver/driver_version.h"
+#include "win/file_hash.h"
 #include "win/handles.h"
 
 namespace velmo::driver {
@@ -24,20 +26,44 @@ struct DriverCheck {
 // sharing so that nothing can change it between the checks and its start.
 class CheckedDriver {
 public:
-    CheckedDriver(std::filesystem::path file, win::ScopedHandle hold)
-        : file_(std::move(file)), hold_(std::move(hold)) {}
+    CheckedDriver(std::filesystem::path file, win::ScopedHandle hold, const win::Sha256& hash)
+        : file_(std::move(file)), hold_(std::move(hold)), hash_(hash) {}
     const std::filesystem::path& File() const { return file_; }
+    const win::Sha256& Hash() const { return hash_; }
 
 private:
     std::filesystem::path file_;
     win::ScopedHandle hold_;
+    win::Sha256 hash_;
 };
+
+// Why a driver did not pass. Only kUnavailable may pass at a later try: the
+// file was locked or gone astray for a moment, or its --version answer did
+// not come in time, as on a busy computer whose antivirus scans a new file.
+// The others are for good.
+enum class Refusal {
+    kUnavailable,
+    // Not the bytes recorded when it was placed, or no longer there.
+    kChanged,
+    // It carries a signature that fails the checks, or is no program.
+    kUntrusted,
+    // Its --version answer names no version or another one.
+    kOtherVersion,
+    // It lies behind a junction or symbolic link.
+    kLink,
+};
+
+using CheckResult = std::variant<CheckedDriver, Refusal>;
 
 // The driver's own answer to --version, run in `job` for at most `limit`.
 std::optional<Version> AskDriverVersion(const std::filesystem::path& file, HANDLE job, std::chrono::milliseconds limit);
 
-// Signed by the expected publisher through a trusted chain, and made for
-// Chrome's `major`: the signature is checked before the file ever runs.
-std::optional<CheckedDriver> CheckDriver(const std::filesystem::path& file, int major, const DriverCheck& check);
+// Whether `file` may run as the driver of `version`: its bytes are the
+// `recorded` ones when a hash was recorded; a signature, where it carries
+// one (Chrome for Testing's drivers carry none), is valid, chains to a
+// trusted root and names the publisher; and its --version answer names
+// `version` whole. Nothing of it runs before the hash and the signature pass.
+CheckResult CheckDriver(const std::filesystem::path& file, const Version& version,
+                        const std::optional<win::Sha256>& recorded, const DriverCheck& check);
 
 }  // namespace velmo::driver

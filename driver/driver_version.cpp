@@ -44,6 +44,17 @@ std::optional<Version> ParseVersion(std::string_view text) {
     return version;
 }
 
+std::optional<Version> ParseVersion(std::wstring_view text) {
+    std::string ascii;
+    for (const wchar_t c : text) {
+        if (c > 0x7f) {
+            return std::nullopt;
+        }
+        ascii += static_cast<char>(c);
+    }
+    return ParseVersion(ascii);
+}
+
 std::optional<Version> VersionFromDriverOutput(std::string_view output) {
     constexpr std::string_view kName = "ChromeDriver ";
     const std::size_t name = output.find(kName);

@@ -19,6 +19,9 @@ struct Version {
 
 // Digits and dots only, one to four parts: the text can name a folder.
 std::optional<Version> ParseVersion(std::string_view text);
+// The same for a system's wide text, such as a folder name or a registry
+// value; any character beyond ASCII, valid UTF-16 or not, makes it none.
+std::optional<Version> ParseVersion(std::wstring_view text);
 
 // The version in a driver's answer to --version, such as
 // "ChromeDriver 156.0.7000.12 (f0e1...-refs/branch-heads/7000@{#1})".

@@ -1,11 +1,10 @@
 #include "driver/matching_driver.h"
 
-#include <shlobj.h>
-
 #include "build_settings.h"
 #include "driver/driver_archive.h"
 #include "driver/driver_index.h"
 #include "win/handles.h"
+#include "win/known_folder.h"
 #include "win/registry.h"
 #include "win/wide_text.h"
 
@@ -28,22 +27,12 @@ ULONGLONG Now() {
     return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
 }
 
-std::filesystem::path LocalAppData() {
-    PWSTR folder = nullptr;
-    std::filesystem::path path;
-    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder) == S_OK) {
-        path = folder;
-    }
-    CoTaskMemFree(folder);
-    return path;
-}
-
 }  // namespace
 
 DriverSources ProgramDriverSources() {
     DriverSources sources;
     sources.bundled = L"driver.exe";
-    sources.cache = LocalAppData() / L"VelmoAnalyzer" / L"drivers";
+    sources.cache = win::KnownFolder(FOLDERID_LocalAppData) / L"VelmoAnalyzer" / L"drivers";
     sources.index_url = win::WidenAscii(build::kDriverIndexUrl);
     for (const char* prefix : build::kDriverSources) {
         sources.url_prefixes.push_back(win::WidenAscii(prefix));
@@ -70,12 +59,26 @@ std::optional<ChosenDriver> DriverFinder::FindReady(int chrome_major) const {
 
 std::optional<ChosenDriver> DriverFinder::CheckedFromCache(int chrome_major) const {
     for (const Version& version : cache_.VersionsOf(chrome_major)) {
-        if (auto checked = CheckDriver(cache_.DriverOf(version), chrome_major, check_)) {
-            return ChosenDriver{checked->File(), std::move(checked)};
+        CheckResult result = CheckCached(version);
+        if (auto* checked = std::get_if<CheckedDriver>(&result)) {
+            return ChosenDriver{checked->File(), std::move(*checked)};
         }
-        cache_.Remove(version);
+        if (std::get<Refusal>(result) != Refusal::kUnavailable) {
+            cache_.Remove(version);
+        }
     }
     return std::nullopt;
+}
+
+CheckResult DriverFinder::CheckCached(const Version& version) const {
+    if (cache_.HasLink(version)) {
+        return Refusal::kLink;
+    }
+    const auto recorded = cache_.RecordedHash(version);
+    if (!recorded) {
+        return Refusal::kChanged;
+    }
+    return CheckDriver(cache_.DriverOf(version), version, recorded, check_);
 }
 
 bool DriverFinder::MayDownload() const {
@@ -137,13 +140,16 @@ std::optional<ChosenDriver> DriverFinder::TryDownload(int chrome_major, const Do
         return std::nullopt;
     }
     report(kCheckStep);
-    // Checked where it was unpacked, before it is moved into place, and once
-    // more there, as every cached driver is before it runs; it is let go in
-    // between, since a held file cannot move.
-    if (!CheckDriver(cache_.IncomingDriver(), chrome_major, check_).has_value()) {
-        return std::nullopt;
+    // Checked where it was unpacked, before it is moved into place with the
+    // SHA-256 taken there, and once more in its place, as every cached driver
+    // is before it runs; it is let go in between, since a held file cannot
+    // move.
+    std::optional<win::Sha256> hash;
+    if (const CheckResult result = CheckDriver(cache_.IncomingDriver(), download->version, std::nullopt, check_);
+        const auto* checked = std::get_if<CheckedDriver>(&result)) {
+        hash = checked->Hash();
     }
-    if (!cache_.Place(download->version)) {
+    if (!hash || !cache_.Place(download->version, *hash)) {
         return std::nullopt;
     }
     cache_.Prune(download->version, kVersionsKept);

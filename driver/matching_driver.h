@@ -54,8 +54,8 @@ public:
     DriverFinder(DriverSources sources, HANDLE job);
 
     // driver.exe when its major is `chrome_major`, else a cached driver that
-    // passes every check (one that fails is deleted); nothing when a
-    // download is needed.
+    // passes every check (one refused for good is deleted, one that may pass
+    // later is kept); nothing when a download is needed.
     std::optional<ChosenDriver> FindReady(int chrome_major) const;
 
     // False for an hour after a download failed: start-up asks, a job that
@@ -74,6 +74,7 @@ public:
 
 private:
     std::optional<ChosenDriver> CheckedFromCache(int chrome_major) const;
+    CheckResult CheckCached(const Version& version) const;
     std::optional<ChosenDriver> TryDownload(int chrome_major, const DownloadStepReporter& report) const;
     void RememberFailure() const;
     void ForgetFailure() const;

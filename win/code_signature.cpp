@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "win/positioned_read.h"
+
 namespace velmo::win {
 namespace {
 
@@ -105,7 +107,27 @@ std::wstring Organisation(PCCERT_CONTEXT certificate) {
     return name;
 }
 
+bool ReadWhole(HANDLE file, ULONGLONG offset, void* into, DWORD size) {
+    return ReadAt(file, offset, into, size) == size;
+}
+
 }  // namespace
+
+std::optional<bool> CarriesSignature(HANDLE file) {
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS64 headers{};
+    if (!ReadWhole(file, 0, &dos, sizeof(dos)) || dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0 ||
+        !ReadWhole(file, static_cast<ULONGLONG>(dos.e_lfanew), &headers, sizeof(headers)) ||
+        headers.Signature != IMAGE_NT_SIGNATURE || headers.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC ||
+        headers.FileHeader.SizeOfOptionalHeader < sizeof(headers.OptionalHeader)) {
+        return std::nullopt;
+    }
+    if (headers.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_SECURITY) {
+        return false;
+    }
+    const IMAGE_DATA_DIRECTORY& table = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_SECURITY];
+    return table.VirtualAddress != 0 || table.Size != 0;
+}
 
 bool SignedByPublisher(HANDLE file, const wchar_t* path, std::wstring_view publisher) {
     const TrustVerification verification(file, path);

@@ -1,5 +1,6 @@
 #include "win/program_output.h"
 
+#include <algorithm>
 #include <array>
 
 #include "win/child_process.h"
@@ -10,16 +11,22 @@ namespace {
 
 constexpr DWORD kPollMs = 20;
 
-// Reads what is waiting without blocking: a grandchild that keeps the pipe
-// open must not hold the caller past its limit.
-void ReadAvailable(HANDLE pipe, std::string& output, std::size_t max_bytes) {
+// Reads what is waiting in the pipe when it is called, and no more, without
+// blocking: a grandchild that keeps the pipe open, or a child that writes
+// without end, must not keep the caller from its deadline.
+void ReadWaiting(HANDLE pipe, std::string& output, std::size_t max_bytes) {
     DWORD waiting = 0;
-    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
-        std::array<char, 1024> chunk{};
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
+        return;
+    }
+    std::array<char, 1024> chunk{};
+    while (waiting > 0) {
         DWORD read = 0;
-        if (!ReadFile(pipe, chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr) || read == 0) {
+        const DWORD wanted = std::min<DWORD>(waiting, static_cast<DWORD>(chunk.size()));
+        if (!ReadFile(pipe, chunk.data(), wanted, &read, nullptr) || read == 0) {
             return;
         }
+        waiting -= read;
         output.append(chunk.data(), std::min<std::size_t>(read, max_bytes - std::min(max_bytes, output.size())));
     }
 }
@@ -50,14 +57,19 @@ std::optional<std::string> RunForOutput(HANDLE job, const std::wstring& program,
     }
     std::string output;
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
-    while (WaitForSingleObject(child->process.Get(), kPollMs) == WAIT_TIMEOUT) {
-        ReadAvailable(reader.Get(), output, max_bytes);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(kPollMs, deadline - now));
+        if (WaitForSingleObject(child->process.Get(), wait) != WAIT_TIMEOUT) {
+            break;
+        }
+        ReadWaiting(reader.Get(), output, max_bytes);
         if (GetTickCount64() >= deadline) {
             TerminateProcess(child->process.Get(), 1);
             return std::nullopt;
         }
     }
-    ReadAvailable(reader.Get(), output, max_bytes);
+    ReadWaiting(reader.Get(), output, max_bytes);
     return output;
 }
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "win/handles.h"
 
@@ -17,5 +19,10 @@ RegistryKey OpenOrCreateKey(const wchar_t* path);
 // stores the empty text and returns 0; a value that is not a string leaves
 // `out` untouched and returns 0.
 DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_t capacity);
+
+// The string value `name` (nullptr for the key's default value) of `path`
+// under `root`, of any length, with environment variables expanded; nothing
+// when the key or value is missing or not a string.
+std::optional<std::wstring> ReadRegistryText(HKEY root, const wchar_t* path, const wchar_t* name);
 
 }  // namespace velmo::win

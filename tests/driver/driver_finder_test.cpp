@@ -14,10 +14,12 @@
 #include "app/driver_process.h"
 #include "driver/matching_driver.h"
 #include "tests/driver/driver_download_site.h"
+#include "tests/driver/folder_link.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
 #include "win/child_process.h"
+#include "win/folder_tree.h"
 #include "win/http_download.h"
 #include "win/loopback_port.h"
 
@@ -35,8 +37,21 @@ std::string Index(const std::string& base_url, const char* version = kVersion156
            R"(/chromedriver-win64.zip"}]}}}})";
 }
 
+// Laid out as Chrome for Testing's chromedriver-win64.zip.
 std::string DriverArchive(const std::string& driver, const char* member = kMember) {
-    return ZipArchive({ZipMember{member, FileBytes(TestDriver(driver))}});
+    return ZipArchive({ZipMember{member, FileBytes(TestDriver(driver))},
+                       ZipMember{"chromedriver-win64/LICENSE.chromedriver", "// Copyright 2015 The Chromium Authors"},
+                       ZipMember{"chromedriver-win64/THIRD_PARTY_NOTICES.chromedriver", "Notices for files in it"}});
+}
+
+// What `folder` holds, all the way down, sorted.
+std::vector<std::string> Tree(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        names.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // What the driver listening on `port` says of itself.
@@ -69,10 +84,14 @@ protected:
     }
 
     std::filesystem::path Cache() const { return program_.Path() / "cache"; }
+    std::filesystem::path Cached(const std::string& version) const { return Cache() / version / "chromedriver.exe"; }
+    std::filesystem::path Record(const std::string& version) const { return Cache() / version / "chromedriver.sha256"; }
 
+    // As a download leaves it: the driver with the hash recorded beside it.
     void PutInCache(const std::string& driver, const std::string& version) const {
         std::filesystem::create_directories(Cache() / version);
-        std::filesystem::copy_file(TestDriver(driver), Cache() / version / "chromedriver.exe");
+        std::filesystem::copy_file(TestDriver(driver), Cached(version));
+        std::ofstream(Record(version), std::ios::binary) << TestDriverHash(driver);
     }
 
     std::vector<std::string> CachedFolders() const {
@@ -100,7 +119,7 @@ protected:
 TrustedTestRoot* DriverFinderTest::root_ = nullptr;
 
 TEST_F(DriverFinderTest, ADriverExeMadeForThisChromeIsStartedWithoutARequest) {
-    ServeDriver("signed-156");
+    ServeDriver("unsigned-156");
     const driver::DriverFinder finder(Sources("bundled-156"), job_.Get());
     const auto ready = finder.FindReady(156);
     ASSERT_TRUE(ready);
@@ -108,52 +127,167 @@ TEST_F(DriverFinderTest, ADriverExeMadeForThisChromeIsStartedWithoutARequest) {
     EXPECT_EQ(site_.Requests(), 0);
 }
 
-TEST_F(DriverFinderTest, AnotherChromeGetsItsDriverDownloadedCheckedCachedAndStarted) {
-    ServeDriver("signed-156");
-    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-    ASSERT_FALSE(finder.FindReady(156));
-    ASSERT_TRUE(finder.MayDownload());
-    std::vector<int> steps;
-    auto downloaded = finder.Download(156, [&](int step) { steps.push_back(step); });
-    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
-    ASSERT_TRUE(downloaded);
-    EXPECT_EQ(downloaded->file, Cache() / kVersion156 / "chromedriver.exe");
-    EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156}) << "nothing of the download is left over";
+TEST_F(DriverFinderTest, AnotherChromeGetsItsDriverDownloadedCheckedRecordedAndStarted) {
+    // Chrome for Testing's drivers are unsigned; a signed one must be the publisher's.
+    for (const char* served : {"unsigned-156", "signed-156"}) {
+        SCOPED_TRACE(served);
+        SetUp();
+        std::filesystem::remove_all(Cache());
+        ServeDriver(served);
+        const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+        ASSERT_FALSE(finder.FindReady(156));
+        ASSERT_TRUE(finder.MayDownload());
+        std::vector<int> steps;
+        auto downloaded = finder.Download(156, [&](int step) { steps.push_back(step); });
+        EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+        ASSERT_TRUE(downloaded);
+        EXPECT_EQ(downloaded->file, Cached(kVersion156));
+        EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156}) << "nothing of the download is left over";
+        EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash(served)) << "the SHA-256 sha256sum computes";
 
-    const std::optional<int> port = win::FreeLoopbackPort();
-    ASSERT_TRUE(port);
-    const app::DriverStart driver = app::DriverProcess::Start(job_.Get(), downloaded->file, *port);
-    ASSERT_TRUE(driver.process);
-    const auto answer = DriverOnPort(*port);
-    ASSERT_TRUE(answer);
-    EXPECT_NE(answer->find(std::string("stand-in ") + kVersion156), std::string::npos) << *answer;
+        const std::optional<int> port = win::FreeLoopbackPort();
+        ASSERT_TRUE(port);
+        const app::DriverStart driver = app::DriverProcess::Start(job_.Get(), downloaded->file, *port);
+        ASSERT_TRUE(driver.process);
+        const auto answer = DriverOnPort(*port);
+        ASSERT_TRUE(answer);
+        EXPECT_NE(answer->find(std::string("stand-in ") + kVersion156), std::string::npos) << *answer;
+    }
 }
 
 TEST_F(DriverFinderTest, ACachedDriverThatPassesItsChecksIsUsedWithoutARequest) {
-    ServeDriver("signed-156");
+    ServeDriver("unsigned-156");
     PutInCache("signed-155", "155.0.6900.40");
-    PutInCache("signed-156", kVersion156);
+    PutInCache("unsigned-156", kVersion156);
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
     const auto ready = finder.FindReady(156);
     ASSERT_TRUE(ready);
-    EXPECT_EQ(ready->file, Cache() / kVersion156 / "chromedriver.exe");
+    EXPECT_EQ(ready->file, Cached(kVersion156));
     EXPECT_EQ(site_.Requests(), 0);
 }
 
-TEST_F(DriverFinderTest, AChangedCachedDriverIsRefusedAndDeleted) {
-    PutInCache("signed-156", kVersion156);
-    const auto cached = Cache() / kVersion156 / "chromedriver.exe";
-    std::string bytes = FileBytes(cached);
+struct CacheFault {
+    const char* what;
+    std::function<void(const std::filesystem::path& folder)> fault;
+};
+
+void ChangeOneByte(const std::filesystem::path& folder) {
+    std::string bytes = FileBytes(folder / "chromedriver.exe");
     bytes[0x400] ^= 0x01;
-    std::ofstream(cached, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(folder / "chromedriver.exe", std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Puts `driver` in the version's folder with its own hash recorded.
+void Replace(const std::filesystem::path& folder, const std::string& driver) {
+    std::filesystem::copy_file(TestDriver(driver), folder / "chromedriver.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder / "chromedriver.sha256", std::ios::trunc) << TestDriverHash(driver);
+}
+
+TEST_F(DriverFinderTest, ACachedDriverRefusedForGoodIsRemoved) {
+    const CacheFault cases[] = {
+        {"one byte changed", ChangeOneByte},
+        {"answers another version than its folder's",
+         [](const std::filesystem::path& folder) { Replace(folder, "unsigned-156-newer"); }},
+        {"signature tampered with", [](const std::filesystem::path& folder) { Replace(folder, "tampered-156"); }},
+        {"no hash recorded",
+         [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "chromedriver.sha256"); }},
+    };
+    for (const CacheFault& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Cache());
+        PutInCache("unsigned-156", kVersion156);
+        c.fault(Cache() / kVersion156);
+        const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+        EXPECT_FALSE(finder.FindReady(156));
+        EXPECT_TRUE(CachedFolders().empty());
+    }
+    EXPECT_EQ(site_.Requests(), 0);
+}
+
+TEST_F(DriverFinderTest, AChangedCachedDriverIsFetchedAgain) {
+    ServeDriver("unsigned-156");
+    PutInCache("unsigned-156", kVersion156);
+    ChangeOneByte(Cache() / kVersion156);
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-    EXPECT_FALSE(finder.FindReady(156));
-    EXPECT_TRUE(CachedFolders().empty());
-    EXPECT_EQ(finder.Bundled().file, program_.Path() / "driver.exe");
+    ASSERT_FALSE(finder.FindReady(156));
+    const auto fetched = finder.Download(156, [](int) {});
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->file, Cached(kVersion156));
+    EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
+    EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash("unsigned-156"));
+}
+
+TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKept) {
+    PutInCache("unsigned-156", kVersion156);
+    const auto check_fails_once = [&](driver::DriverSources sources) {
+        const driver::DriverFinder finder(sources, job_.Get());
+        EXPECT_FALSE(finder.FindReady(156));
+    };
+    {
+        SCOPED_TRACE("its --version answer does not come in time");
+        driver::DriverSources sources = Sources("bundled-149");
+        sources.version_limit = milliseconds(0);
+        check_fails_once(sources);
+    }
+    {
+        SCOPED_TRACE("another program holds it locked");
+        HANDLE locked = CreateFileW(Cached(kVersion156).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+        check_fails_once(Sources("bundled-149"));
+        CloseHandle(locked);
+    }
+    EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
+    EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
+    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+    const auto ready = finder.FindReady(156);
+    ASSERT_TRUE(ready) << "used at the next start";
+    EXPECT_EQ(ready->file, Cached(kVersion156));
+    EXPECT_EQ(site_.Requests(), 0);
+}
+
+TEST_F(DriverFinderTest, AJunctionInTheCacheIsNeverFollowed) {
+    struct LinkCase {
+        const char* what;
+        // Made a link in place of a folder, to a folder elsewhere that holds
+        // `inside` what the folder would.
+        std::filesystem::path link;
+        std::filesystem::path inside;
+    };
+    const LinkCase cases[] = {
+        {"a version's folder", Cache() / kVersion156, ""},
+        {"the cache folder", Cache(), kVersion156},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        win::RemoveTree(Cache());
+        ServeDriver("unsigned-156");
+        const ScratchFolder elsewhere(L"velmo-driver-elsewhere");
+        const std::filesystem::path held = elsewhere.Path() / c.inside;
+        std::filesystem::create_directories(held);
+        // A driver that would pass every check, were it used.
+        std::filesystem::copy_file(TestDriver("unsigned-156"), held / "chromedriver.exe");
+        std::ofstream(held / "chromedriver.sha256", std::ios::binary) << TestDriverHash("unsigned-156");
+        const std::vector<std::string> before = Tree(elsewhere.Path());
+        std::filesystem::create_directories(c.link.parent_path());
+        ASSERT_TRUE(MakeFolderLink(c.link, elsewhere.Path()));
+
+        const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
+        EXPECT_FALSE(finder.FindReady(156)) << "not used";
+        // Where a link cannot be removed, as under Wine, nothing is placed.
+        if (const auto downloaded = finder.Download(156, [](int) {})) {
+            EXPECT_FALSE(win::IsLink(Cache() / kVersion156)) << "the link was removed, not written through";
+        }
+        EXPECT_EQ(Tree(elsewhere.Path()), before) << "nothing added or removed where the link points";
+        EXPECT_TRUE(FileBytes(held / "chromedriver.exe") == FileBytes(TestDriver("unsigned-156")));
+        EXPECT_EQ(FileBytes(held / "chromedriver.sha256"), TestDriverHash("unsigned-156"));
+        RemoveFolderLink(c.link);
+    }
 }
 
 TEST_F(DriverFinderTest, ADownloadKeepsTheTwoNewestVersions) {
-    ServeDriver("signed-156");
+    ServeDriver("unsigned-156");
     PutInCache("signed-155", "154.0.6800.1");
     PutInCache("signed-155", "155.0.6900.40");
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
@@ -191,12 +325,13 @@ TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedWithinT
              index(site);
              site.AnnounceLength("/chromedriver-win64.zip", 64ULL * 1024 * 1024 + 1);
          }},
-        {"archive without the driver", archive("signed-156", "chromedriver-win64/LICENSE.chromedriver")},
-        {"driver named with ../", archive("signed-156", "chromedriver-win64/../chromedriver.exe")},
-        {"unsigned driver", archive("unsigned-156")},
+        {"archive without the driver", archive("unsigned-156", "chromedriver-win64/chromedriver")},
+        {"driver named with ../", archive("unsigned-156", "chromedriver-win64/../chromedriver.exe")},
+        {"driver whose signature was tampered with", archive("tampered-156")},
         {"driver signed under an untrusted root", archive("untrusted-156")},
         {"driver signed by another organisation", archive("stranger-156")},
         {"driver for another Chrome", archive("signed-155")},
+        {"driver of another version than the index names", archive("unsigned-156-newer")},
     };
     for (const FailedDownload& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -40,9 +41,29 @@ TEST(DriverVersionTest, OnlyDottedNumbersAreVersions) {
     EXPECT_LT(*driver::ParseVersion("156.0.999.0"), *driver::ParseVersion("156.0.1000.0"));
 }
 
+// Folder names and registry values come as the system's wide text, which
+// need not be valid UTF-16: such a name is no version, and nothing fails.
+TEST(DriverVersionTest, WideTextIsAVersionOnlyWhenItIsPlainDottedNumbers) {
+    const std::pair<std::wstring, const char*> cases[] = {
+        {L"156.0.7000.12", "156.0.7000.12"},
+        {L"156.0.7000.12\xD800", nullptr},
+        {L"\xDC00"
+         L"156.0.7000.12",
+         nullptr},
+        {L"156.0\x0131", nullptr},
+        {L"156.0.7000.\xFF11\xFF12", nullptr},
+        {L"", nullptr},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(expected ? expected : "not a version");
+        ExpectVersion(driver::ParseVersion(std::wstring_view(text)), expected);
+    }
+}
+
 TEST(DriverVersionTest, TheVersionIsTakenFromTheDriversAnswer) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ChromeDriver 150.0.7000.1 (0123abcd-refs/branch-heads/7000@{#1})\r\n", "150.0.7000.1"},
+        {"ChromeDriver 150.0.7000.1 (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/7000@{#1})\r\n",
+         "150.0.7000.1"},
         {"ChromeDriver 150.0.7000.1\n", "150.0.7000.1"},
         {"Starting ChromeDriver 150.0.7000.1 on port 9515\n", "150.0.7000.1"},
         {"chromedriver 150.0.7000.1", nullptr},
@@ -133,15 +154,41 @@ TEST_F(DriverCacheTest, PruningKeepsThePlacedVersionAndTheNewestOther) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "154.0.1.0"));
 }
 
-TEST_F(DriverCacheTest, TheIncomingDriverMovesIntoItsVersionsPlace) {
+TEST_F(DriverCacheTest, TheIncomingDriverMovesIntoItsVersionsPlaceWithItsHashRecorded) {
     const driver::DriverCache cache(root_);
     ASSERT_TRUE(cache.PrepareIncoming());
     std::ofstream(cache.IncomingDriver()) << "driver";
     const auto version = *driver::ParseVersion("156.0.1.0");
-    ASSERT_TRUE(cache.Place(version));
+    win::Sha256 hash{};
+    hash.front() = 0xab;
+    hash.back() = 0x01;
+    ASSERT_TRUE(cache.Place(version, hash));
     EXPECT_TRUE(std::filesystem::exists(cache.DriverOf(version)));
+    EXPECT_EQ(cache.RecordedHash(version), hash);
+    std::ifstream record(root_ / "156.0.1.0" / "chromedriver.sha256");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(record), std::istreambuf_iterator<char>()),
+              "ab" + std::string(60, '0') + "01")
+        << "64 lowercase hex digits";
     cache.ClearIncoming();
     EXPECT_FALSE(std::filesystem::exists(cache.IncomingDriver().parent_path()));
+}
+
+TEST_F(DriverCacheTest, OnlyAWholeRecordIsAHash) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut short", std::string(63, 'a')},
+        {"too long", std::string(65, 'a')},
+        {"not hex", std::string(63, 'a') + "g"},
+        {"empty", ""},
+    };
+    Cache("156.0.1.0");
+    const driver::DriverCache cache(root_);
+    const auto version = *driver::ParseVersion("156.0.1.0");
+    EXPECT_FALSE(cache.RecordedHash(version)) << "no record";
+    for (const auto& [what, record] : cases) {
+        SCOPED_TRACE(what);
+        std::ofstream(root_ / "156.0.1.0" / "chromedriver.sha256", std::ios::binary | std::ios::trunc) << record;
+        EXPECT_FALSE(cache.RecordedHash(version));
+    }
 }
 
 }  // namespace

@@ -14,11 +14,6 @@ namespace {
 
 std::filesystem::path TestDriversFolder() { return BuiltTestFolder("test-drivers"); }
 
-std::vector<BYTE> FileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 HCERTSTORE OpenUserRoot() {
     return CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
 }
@@ -37,6 +32,14 @@ std::filesystem::path BuiltTestFolder(const std::string& name) {
 }
 
 std::filesystem::path TestDriver(const std::string& name) { return TestDriversFolder() / (name + ".exe"); }
+
+std::string TestDriverHash(const std::string& name) {
+    std::string hash;
+    std::ifstream(TestDriversFolder() / (name + ".sha256")) >> hash;
+    return hash;
+}
+
+std::filesystem::path StandInChrome() { return BuiltTestFolder("stand_in_chrome.exe"); }
 
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
                                         const std::string& index_url) {
@@ -60,10 +63,11 @@ driver::DriverSources TestDriverSources(const std::filesystem::path& program_fol
 TrustedTestRoot::TrustedTestRoot() : TrustedTestRoot(TestDriversFolder() / "test-root.der") {}
 
 TrustedTestRoot::TrustedTestRoot(std::filesystem::path certificate) : certificate_(std::move(certificate)) {
-    const std::vector<BYTE> root = FileBytes(certificate_);
+    const std::string root = FileBytes(certificate_);
     HCERTSTORE store = OpenUserRoot();
     if (store) {
-        added_ = !root.empty() && CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, root.data(),
+        added_ = !root.empty() && CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
+                                                                   reinterpret_cast<const BYTE*>(root.data()),
                                                                    static_cast<DWORD>(root.size()),
                                                                    CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
         CertCloseStore(store, 0);
@@ -71,13 +75,14 @@ TrustedTestRoot::TrustedTestRoot(std::filesystem::path certificate) : certificat
 }
 
 TrustedTestRoot::~TrustedTestRoot() {
-    const std::vector<BYTE> root = FileBytes(certificate_);
+    const std::string root = FileBytes(certificate_);
     HCERTSTORE store = OpenUserRoot();
     if (!store) {
         return;
     }
     PCCERT_CONTEXT added =
-        CertCreateCertificateContext(X509_ASN_ENCODING, root.data(), static_cast<DWORD>(root.size()));
+        CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
+                                     static_cast<DWORD>(root.size()));
     if (added) {
         if (PCCERT_CONTEXT found =
                 CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, added, nullptr)) {

@@ -11,11 +11,18 @@ namespace velmo::test {
 std::filesystem::path BuiltTestFolder(const std::string& name);
 
 // Where the test drivers are: copies of the stand-in driver named for what
-// they are (signed-156.exe, unsigned-156.exe, bundled-149.exe, ...).
+// they are (unsigned-156.exe, signed-156.exe, bundled-149.exe, ...).
 std::filesystem::path TestDriver(const std::string& name);
 
 // The whole of a file, as bytes.
 std::string FileBytes(const std::filesystem::path& file);
+
+// A test driver's SHA-256 as sha256sum wrote it: 64 lowercase hex digits.
+std::string TestDriverHash(const std::string& name);
+
+// A chrome.exe stand-in whose version block names 156.0.7000.12, as Chrome's
+// own names its version.
+std::filesystem::path StandInChrome();
 
 // The organisation the test drivers' good signer certificate names.
 inline constexpr wchar_t kTestPublisher[] = L"Velmo Test Drivers";

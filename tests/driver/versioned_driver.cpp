@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
-// Stands in for a Windows chromedriver: answers --version like one, and
-// otherwise answers every request on the port --port= names (9515 without
-// it, as chromedriver does) with its version, so a test can tell which
-// driver runs. The fixture script writes each copy's
-// version over the text after the marker before signing it; a copy whose
-// version is "silent" never answers anything, as a hung driver.
+// Stands in for a Windows chromedriver: answers --version with a line shaped
+// as the real one's, and otherwise answers every request on the port --port=
+// names (9515 without it, as chromedriver does) with its version, so a test
+// can tell which driver runs. The fixture script writes each copy's version
+// over the text after the marker before signing it; a copy whose version is
+// "silent" never answers anything, as a hung driver, and one whose version
+// is "endless" writes without end.
 namespace {
 
 volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
@@ -25,9 +27,37 @@ std::string Version() {
     return version;
 }
 
-void Print(const std::string& text) {
+bool Print(const std::string& text) {
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+                     nullptr) != 0;
+}
+
+// "ChromeDriver 156.0.7000.12 (<commit>-refs/branch-heads/7000@{#12})": the
+// real driver names the branch of its build, the version's third part.
+std::string VersionLine(const std::string& version) {
+    const std::size_t build = version.find('.', version.find('.') + 1) + 1;
+    const std::size_t patch = version.find('.', build);
+    return "ChromeDriver " + version + " (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/" +
+           version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})\r\n";
+}
+
+// Several writers, so that while one waits for room another's write is
+// queued and its reader never finds the pipe empty.
+[[noreturn]] void WriteWithoutEnd() {
+    const auto write = [] {
+        std::string block;
+        while (block.size() < 64 * 1024) {
+            block += "ChromeDriver ";
+        }
+        while (Print(block)) {
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        std::thread(write).detach();
+    }
+    write();
+    ExitProcess(1);
 }
 
 void Answer(SOCKET client, const std::string& version) {
@@ -70,7 +100,10 @@ int main(int argc, char** argv) {
         Sleep(INFINITE);
     }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        Print("ChromeDriver " + version + " (stand-in)\n");
+        if (version == "endless") {
+            WriteWithoutEnd();
+        }
+        Print(VersionLine(version));
         return 0;
     }
     constexpr char kPortOption[] = "--port=";

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "win/handles.h"
@@ -79,6 +80,35 @@ TEST_F(RegistryReaderTest, AValueThatIsNoStringLeavesTheBufferUntouched) {
     out[0] = L'#';
     win::ReadRegistryString(key_.Get(), L"version", out.data(), 7);
     EXPECT_EQ(out[0], L'#');
+}
+
+TEST_F(RegistryReaderTest, TextOfAnyLengthIsReadWithItsVariablesExpanded) {
+    struct Case {
+        const char* name;
+        const wchar_t* value;
+        DWORD type;
+        std::wstring stored;
+        std::optional<std::wstring> expected;
+    };
+    wchar_t windows[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"SystemRoot", windows, MAX_PATH);
+    const Case cases[] = {
+        {"a path", L"path", REG_SZ, L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
+         L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe"},
+        {"the key's default value", nullptr, REG_SZ, L"default", L"default"},
+        {"longer than the fixed reader takes", L"long", REG_SZ, std::wstring(1000, L'x'), std::wstring(1000, L'x')},
+        {"with a variable", L"expand", REG_EXPAND_SZ, L"%SystemRoot%\\chrome.exe",
+         std::wstring(windows) + L"\\chrome.exe"},
+        {"not text", L"number", REG_BINARY, L"ab", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.value, c.type, c.stored.c_str(), static_cast<DWORD>((c.stored.size() + 1) * sizeof(wchar_t)));
+        EXPECT_EQ(win::ReadRegistryText(HKEY_CURRENT_USER, kScratchKey, c.value), c.expected);
+    }
+    EXPECT_EQ(win::ReadRegistryText(HKEY_CURRENT_USER, kScratchKey, L"missing"), std::nullopt);
+    EXPECT_EQ(win::ReadRegistryText(HKEY_CURRENT_USER, L"Software\\VelmoAnalyzerTests\\Missing", nullptr),
+              std::nullopt);
 }
 
 }  // namespace
