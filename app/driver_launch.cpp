@@ -8,21 +8,6 @@
 
 namespace velmo::app {
 
-std::optional<int> ChromeMajor(const std::optional<std::wstring>& chrome_version) {
-    if (!chrome_version) {
-        return std::nullopt;
-    }
-    std::string ascii;
-    for (const wchar_t c : *chrome_version) {
-        if (c > 0x7f) {
-            return std::nullopt;
-        }
-        ascii += static_cast<char>(c);
-    }
-    const auto version = driver::ParseVersion(ascii);
-    return version ? std::optional(version->Major()) : std::nullopt;
-}
-
 std::optional<std::wstring> LaunchDriver(HWND main_window, BrowserDriver& driver, std::optional<int> chrome_major) {
     const std::vector<std::string> names =
         chrome_major ? driver::DriverFinder::DownloadSteps(*chrome_major) : std::vector<std::string>();

@@ -9,10 +9,6 @@
 
 namespace velmo::app {
 
-// The major version in the version text Chrome records; none when there is
-// no such text or it is not a version.
-std::optional<int> ChromeMajor(const std::optional<std::wstring>& chrome_version);
-
 // Launches `driver` at start-up off the user-interface thread, so that the
 // main window keeps painting and answering: the wait window shows over
 // `main_window` only while a download for Chrome's `chrome_major` runs. The

@@ -10,6 +10,7 @@
 #include "app/message_box.h"
 #include "app/window_classes.h"
 #include "build_settings.h"
+#include "driver/chrome_version.h"
 #include "net/socket_library.h"
 #include "win/message_loop.h"
 #include "win/registry.h"
@@ -51,10 +52,11 @@ void EnterProgramFolder() {
     }
 }
 
-// The version Chrome keeps for the current user: empty when Chrome is
-// missing. A missing key counts like a missing value, so the key is created;
-// only a key that can be neither opened nor created skips the check.
-std::optional<std::wstring> InstalledChromeVersion() {
+// The version Chrome records for the current user, which tells whether it is
+// installed: empty when it is missing. A missing key counts like a missing
+// value, so the key is created; only a key that can be neither opened nor
+// created skips the check.
+std::optional<std::wstring> RecordedChromeVersion() {
     const win::RegistryKey key = win::OpenOrCreateKey(kChromeKey);
     if (!key) {
         return std::nullopt;
@@ -79,22 +81,24 @@ int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::Dr
         return 0;
     case ClassRegistration::kDone: break;
     }
-    const std::optional<std::wstring> chrome_version = InstalledChromeVersion();
-    const auto driver = std::make_shared<BrowserDriver>(drivers, ChromeMajor(chrome_version));
+    const std::optional<std::wstring> recorded_chrome = RecordedChromeVersion();
+    const std::optional<driver::Version> chrome = driver::InstalledChromeVersion();
+    const std::optional<int> chrome_major = chrome ? std::optional(chrome->Major()) : std::nullopt;
+    const auto driver = std::make_shared<BrowserDriver>(drivers, chrome_major);
     services.driver = driver;
     HWND main_window = CreateMainWindow(services);
     if (main_window == nullptr) {
         ShowSystemError(L"Failed to create the main window");
         return 0;
     }
-    if (chrome_version && chrome_version->empty()) {
+    if (recorded_chrome && recorded_chrome->empty()) {
         ShowMessage(main_window, kChromeMissing);
         services.open_url(win::WidenAscii(build::kChromeDownloadUrl));
         return 0;
     }
     // The driver's free port is found through the sockets.
     const net::SocketLibrary sockets;
-    if (const auto failure = LaunchDriver(main_window, *driver, ChromeMajor(chrome_version))) {
+    if (const auto failure = LaunchDriver(main_window, *driver, chrome_major)) {
         ShowSystemError(failure->c_str());
         return 0;
     }

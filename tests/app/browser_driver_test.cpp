@@ -216,14 +216,5 @@ TEST(DriverStartFailureTest, AntivirusAndPolicyRefusalsSayWhomToAsk) {
     }
 }
 
-TEST(ChromeMajorTest, OnlyAVersionGivesAMajor) {
-    EXPECT_EQ(app::ChromeMajor(L"156.0.7000.12"), 156);
-    EXPECT_EQ(app::ChromeMajor(L"156"), 156);
-    EXPECT_EQ(app::ChromeMajor(std::nullopt), std::nullopt);
-    EXPECT_EQ(app::ChromeMajor(L""), std::nullopt);
-    EXPECT_EQ(app::ChromeMajor(L"156.0\x0131"), std::nullopt) << "a character that narrows to a digit";
-    EXPECT_EQ(app::ChromeMajor(L"Chrome 156"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace velmo::test
