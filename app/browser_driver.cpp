@@ -12,7 +12,6 @@ namespace {
 // Long enough for a driver on a busy computer to answer; one that ends in
 // this time found its port taken.
 constexpr std::chrono::milliseconds kAnswerLimit{5000};
-constexpr int kStartAttempts = 2;
 constexpr wchar_t kNotStarted[] = L"ERROR: Failed to initialize WebDriver";
 
 }  // namespace
@@ -28,7 +27,7 @@ std::optional<std::wstring> BrowserDriver::Launch(const StepReporter& report) {
     if (!chosen && finder_.MayDownload()) {
         chosen = finder_.Download(*chrome_major_, report);
     }
-    return chosen ? Start(*chosen) : std::nullopt;
+    return chosen ? Start(std::move(*chosen)) : std::nullopt;
 }
 
 std::vector<std::string> BrowserDriver::StepsBeforeJob() const {
@@ -39,15 +38,17 @@ std::vector<std::string> BrowserDriver::StepsBeforeJob() const {
 }
 
 DriverReady BrowserDriver::Ready(const StepReporter& report) {
-    if (Running()) {
-        return DriverReady{process_->Address(), {}};
+    if (!Running()) {
+        process_.reset();
+        auto chosen = FindOrDownload(report);
+        if (!chosen) {
+            return DriverReady{{}, DriverDownloadFailure(*chrome_major_)};
+        }
+        if (auto failure = Start(std::move(*chosen))) {
+            return DriverReady{{}, std::move(*failure)};
+        }
     }
-    process_.reset();
-    const auto chosen = FindOrDownload(report);
-    if (!chosen) {
-        return DriverReady{{}, DriverDownloadFailure(*chrome_major_)};
-    }
-    if (auto failure = Start(*chosen)) {
+    if (auto failure = Confirm()) {
         return DriverReady{{}, std::move(*failure)};
     }
     return DriverReady{process_->Address(), {}};
@@ -61,24 +62,37 @@ std::optional<driver::ChosenDriver> BrowserDriver::FindOrDownload(const StepRepo
     return chosen ? std::move(chosen) : finder_.Download(*chrome_major_, report);
 }
 
-std::optional<std::wstring> BrowserDriver::Start(const driver::ChosenDriver& chosen) {
-    // Another program may take the port between its choice and the driver's
-    // bind; the driver then ends, and one more port is tried.
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        const std::optional<int> port = win::FreeLoopbackPort();
-        if (!port) {
+std::optional<std::wstring> BrowserDriver::Start(driver::ChosenDriver chosen) {
+    const std::optional<int> port = win::FreeLoopbackPort();
+    if (!port) {
+        return kNotStarted;
+    }
+    DriverStart started = DriverProcess::Start(job_.Get(), chosen.file, *port);
+    if (!started.process) {
+        return DriverStartFailure(started.error, chosen.file);
+    }
+    process_.emplace(std::move(*started.process));
+    unconfirmed_ = std::move(chosen);
+    return std::nullopt;
+}
+
+std::optional<std::wstring> BrowserDriver::Confirm() {
+    if (!unconfirmed_) {
+        return std::nullopt;
+    }
+    if (process_->AwaitAnswer(kAnswerLimit) == DriverAnswer::kEnded) {
+        process_.reset();
+        if (auto failure = Start(std::move(*unconfirmed_))) {
+            return failure;
+        }
+        if (process_->AwaitAnswer(kAnswerLimit) == DriverAnswer::kEnded) {
+            process_.reset();
+            unconfirmed_.reset();
             return kNotStarted;
         }
-        DriverStart started = DriverProcess::Start(job_.Get(), chosen.file, *port);
-        if (!started.process) {
-            return DriverStartFailure(started.error, chosen.file);
-        }
-        if (started.process->AwaitAnswer(kAnswerLimit) != DriverAnswer::kEnded) {
-            process_.emplace(std::move(*started.process));
-            return std::nullopt;
-        }
     }
-    return kNotStarted;
+    unconfirmed_.reset();
+    return std::nullopt;
 }
 
 std::wstring DriverDownloadFailure(int chrome_major) {

@@ -30,18 +30,25 @@ public:
     std::optional<std::wstring> Launch(const StepReporter& report);
 
     std::vector<std::string> StepsBeforeJob() const override;
+    // Before the first job a driver gets, it must answer on its port.
     DriverReady Ready(const StepReporter& report) override;
 
 private:
     bool Running() const { return process_ && process_->Running(); }
-    // The failure message, or nothing once `chosen` runs.
-    std::optional<std::wstring> Start(const driver::ChosenDriver& chosen);
     std::optional<driver::ChosenDriver> FindOrDownload(const StepReporter& report) const;
+    // The failure message, or nothing once `chosen` runs, not yet answered.
+    std::optional<std::wstring> Start(driver::ChosenDriver chosen);
+    // The failure message, or nothing once the started driver has answered
+    // (or is still there, silent): one that ended, as when another program
+    // took its port first, is started once more on another.
+    std::optional<std::wstring> Confirm();
 
     // Before the process: it outlives it.
     win::ScopedHandle job_;
     driver::DriverFinder finder_;
     std::optional<int> chrome_major_;
+    // The started driver's file, held unchanged until it has answered.
+    std::optional<driver::ChosenDriver> unconfirmed_;
     std::optional<DriverProcess> process_;
 };
 

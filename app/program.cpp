@@ -91,6 +91,9 @@ int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::Dr
         ShowSystemError(L"Failed to create the main window");
         return 0;
     }
+    // Until start-up is done with the driver the window takes no input: a
+    // click now would start a job beside that work. It paints all the while.
+    EnableWindow(main_window, FALSE);
     if (recorded_chrome && recorded_chrome->empty()) {
         ShowMessage(main_window, kChromeMissing);
         services.open_url(win::WidenAscii(build::kChromeDownloadUrl));

@@ -123,6 +123,11 @@ int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
     GetWindowRect(owner, &around);
     HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + kOffsetX, around.top + kOffsetY,
                                   kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), &steps);
+    // The owner takes no input from the moment the work may start, not only
+    // once the loop runs: nothing may start beside the work in between.
+    if (window != nullptr) {
+        EnableWindow(owner, FALSE);
+    }
     created(window);
     if (window == nullptr) {
         return 0;

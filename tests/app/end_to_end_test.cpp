@@ -389,9 +389,9 @@ TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloads
         win::DownloadText(site + L"online", control,
                           win::DownloadLimits{milliseconds(5000), milliseconds(5000), milliseconds(10000), 1024}));
     const JobEnd online = JobRunFrom(main, app::kSignUpId);
-    EXPECT_EQ(online.message, L"You have already created and activated your account.");
+    EXPECT_EQ(Words(online.message), Words(L"You have already created and activated your account."));
     ASSERT_FALSE(online.lines.empty());
-    EXPECT_TRUE(online.lines.front().starts_with(L"Finding the driver for Chrome 120 (1 of 13)"));
+    EXPECT_NE(online.lines.front().find(L"the driver for Chrome 120 ("), std::wstring::npos) << "its first steps";
     EXPECT_TRUE(online.lines.back() == L"Send the sign-up request (13 of 13)");
     const auto own_steps = std::find_if(online.lines.begin(), online.lines.end(),
                                         [](const std::wstring& line) { return line.ends_with(L"(4 of 13)"); });

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "resources/resource_ids.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "tests/app/stand_in_chrome.h"
 #include "win/handles.h"
 #include "win/running_program_mutex.h"
 
@@ -204,17 +206,21 @@ fs::path ShortcutTarget(const fs::path& shortcut) {
     return target.data();
 }
 
-bool ProgramOrDriverRunning() {
+bool Running(std::initializer_list<const wchar_t*> programs) {
     const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        if (_wcsicmp(entry.szExeFile, L"VelmoAnalyzer.exe") == 0 || _wcsicmp(entry.szExeFile, L"driver.exe") == 0) {
-            return true;
+        for (const wchar_t* program : programs) {
+            if (_wcsicmp(entry.szExeFile, program) == 0) {
+                return true;
+            }
         }
     }
     return false;
 }
+
+bool ProgramOrDriverRunning() { return Running({L"VelmoAnalyzer.exe", L"driver.exe"}); }
 
 RECT ClientOnScreen(HWND window) {
     RECT client{};
@@ -265,14 +271,18 @@ protected:
     HWND StartFromStartMenu(const fs::path& folder) {
         PrepareDesktop();
         fs::copy_file(TestFolder() / "stand_in_driver.exe", folder / "driver.exe");
-        SetRegistryText(kChromeKey, L"version", L"120.0.6099.71");
+        SetRegistryText(kChromeKey, L"version", kStandInChromeVersionW);
         const std::wstring shortcut = StartMenuShortcut().wstring();
         SHELLEXECUTEINFOW execute{};
         execute.cbSize = sizeof(execute);
         execute.lpFile = shortcut.c_str();
         execute.nShow = SW_SHOWNORMAL;
         EXPECT_TRUE(ShellExecuteExW(&execute));
-        return WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+        HWND main = WaitForWindow(app::kMainWindowClass, milliseconds(15000));
+        // Start-up holds the window until its driver runs.
+        EXPECT_TRUE(WaitUntil([] { return Running({L"driver.exe"}); }, milliseconds(15000)));
+        EXPECT_TRUE(WaitUntil([&] { return main && IsWindowEnabled(main); }));
+        return main;
     }
 
     // The program ends its driver as it closes; until both are gone, their files stay in use.
