@@ -41,8 +41,10 @@ struct JobSettings {
     ProgressHook progress;
 };
 
-// The values the Windows program runs with: the driver on localhost:9515,
-// this build's game site and analyzer service, the real pauses.
+// The values the programs run with: this build's game site and analyzer
+// service, the real pauses, and the driver at chromedriver's own default,
+// localhost:9515, which the command-line runner keeps unless told another;
+// the Windows program gives each run the address of the driver it started.
 JobSettings ProductJobSettings();
 
 void SleepFor(std::chrono::milliseconds duration);
