@@ -31,6 +31,7 @@
 #include "tests/driver/test_drivers.h"
 #include "win/handles.h"
 #include "win/http_download.h"
+#include "win/known_folder.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -60,14 +61,6 @@ int DriverProcesses() {
         count += _wcsicmp(entry.szExeFile, L"driver.exe") == 0 || _wcsicmp(entry.szExeFile, L"chromedriver.exe") == 0;
     }
     return count;
-}
-
-fs::path KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    SHGetKnownFolderPath(id, 0, nullptr, &path);
-    const fs::path folder(path ? path : L"");
-    CoTaskMemFree(path);
-    return folder;
 }
 
 // Runs a program with its arguments to its end: its exit code.
@@ -356,7 +349,7 @@ std::vector<std::wstring> Words(const std::wstring& text) {
 
 // Runs first, while the prefix is as new as a new computer.
 TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloadsIt) {
-    const fs::path installed = KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer";
+    const fs::path installed = win::KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer";
     ASSERT_FALSE(fs::exists(installed)) << "a fresh prefix";
     ASSERT_EQ(RunToEnd(fs::absolute(VELMO_TEST_INSTALLER), L"/S"), 0u);
     ASSERT_TRUE(fs::exists(installed / "VelmoAnalyzer.exe"));
@@ -398,8 +391,8 @@ TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloads
     ASSERT_NE(own_steps, online.lines.end());
     RecordProperty("download_checked_and_started_ms",
                    static_cast<int>(online.seen_after[own_steps - online.lines.begin()].count()));
-    EXPECT_TRUE(fs::exists(KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers" / kStandInChromeVersion /
-                           "chromedriver.exe"));
+    EXPECT_TRUE(fs::exists(win::KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers" /
+                           kStandInChromeVersion / "chromedriver.exe"));
     EXPECT_EQ(DriverProcesses(), 1);
 
     PostMessageW(main, WM_CLOSE, 0, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -122,6 +123,39 @@ protected:
         return seen;
     }
 
+    // Presses "Update Gadgets Data" with a job that reports its second step
+    // and waits; gives the wait window's line once `shown` takes it, and runs
+    // `meanwhile` on the wait window then.
+    std::wstring LineOfSecondStep(const std::function<bool(const std::wstring&)>& shown,
+                                  const std::function<void(HWND wait)>& meanwhile = {}) {
+        services_.jobs.gadget_update = [this](std::unique_ptr<GadgetRecord>, ResultText& result, const JobRun& run) {
+            job_driver_address_ = run.driver_address;
+            run.report(2);
+            WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
+            result.Write(job_result_);
+        };
+        hold_job_ = true;
+        Open();
+        std::wstring line;
+        std::thread helper([&] {
+            if (HWND wait = WaitForWindow(kWaitWindowClass)) {
+                WaitUntil([&] { return shown(TextOf(wait)); });
+                line = TextOf(wait);
+                if (meanwhile) {
+                    meanwhile(wait);
+                }
+            }
+            hold_job_ = false;
+            if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
+                PostMessageW(message, WM_CLOSE, 0, 0);
+            }
+        });
+        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
+                     reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
+        helper.join();
+        return line;
+    }
+
     void Poke(HWND wait, JobSeen& seen, const char* screenshot) {
         const Image ring = LoadSkin(VELMO_BITMAP_WAIT_RING);
         // The window may be shown a moment before its first picture is on screen.
@@ -169,40 +203,23 @@ TEST_F(JobRunnerTest, TheWaitWindowCoversTheMainWindowUntilTheJobsResultIsShown)
 TEST_F(JobRunnerTest, TheWaitWindowNamesTheRunningStepUnderItsRing) {
     static constexpr std::array<std::string_view, 3> kSteps{"Sign in", "Reading car parts", "Upload"};
     services_.jobs.gadget_update_steps = kSteps;
-    services_.jobs.gadget_update = [this](std::unique_ptr<GadgetRecord>, ResultText& result, const JobRun& run) {
-        run.report(2);
-        WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
-        result.Write(job_result_);
-    };
-    hold_job_ = true;
-    Open();
-    std::wstring line;
     bool drawn_under_the_ring = false;
-    std::thread helper([&] {
-        if (HWND wait = WaitForWindow(kWaitWindowClass)) {
-            WaitUntil([&] { return !TextOf(wait).empty(); });
-            line = TextOf(wait);
-            drawn_under_the_ring = WaitUntil([&] {
-                const Image client = CaptureScreen(WindowRect(wait));
-                for (int y = 116; y < 136; ++y) {
-                    for (int x = 8; x < 212; ++x) {
-                        if (client.At(x, y) != RGB(255, 255, 255)) {
-                            return true;
-                        }
-                    }
-                }
-                return false;
-            });
-            SavePng(CaptureScreen(WindowRect(window_)), "screenshots/wait_window_step.png");
-        }
-        hold_job_ = false;
-        if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
-            PostMessageW(message, WM_CLOSE, 0, 0);
-        }
-    });
-    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
-                 reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
-    helper.join();
+    const std::wstring line =
+        LineOfSecondStep([](const std::wstring& shown) { return !shown.empty(); },
+                         [&](HWND wait) {
+                             drawn_under_the_ring = WaitUntil([&] {
+                                 const Image client = CaptureScreen(WindowRect(wait));
+                                 for (int y = 116; y < 136; ++y) {
+                                     for (int x = 8; x < 212; ++x) {
+                                         if (client.At(x, y) != RGB(255, 255, 255)) {
+                                             return true;
+                                         }
+                                     }
+                                 }
+                                 return false;
+                             });
+                             SavePng(CaptureScreen(WindowRect(window_)), "screenshots/wait_window_step.png");
+                         });
     EXPECT_TRUE(line == L"Reading car parts (2 of 3)");
     EXPECT_TRUE(drawn_under_the_ring);
 }
@@ -212,28 +229,7 @@ TEST_F(JobRunnerTest, AJobWithoutARunningDriverGetsOneBehindStepsOfItsOwnFirst) 
     services_.jobs.gadget_update_steps = kSteps;
     driver_->steps_before = {"Finding the driver", "Getting the driver", "Checking the driver"};
     driver_->ready.address = "127.0.0.1:50123";
-    services_.jobs.gadget_update = [&](std::unique_ptr<GadgetRecord>, ResultText& result, const JobRun& run) {
-        job_driver_address_ = run.driver_address;
-        run.report(2);
-        WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
-        result.Write(job_result_);
-    };
-    hold_job_ = true;
-    Open();
-    std::wstring line;
-    std::thread helper([&] {
-        if (HWND wait = WaitForWindow(kWaitWindowClass)) {
-            WaitUntil([&] { return TextOf(wait).starts_with(L"Upload"); });
-            line = TextOf(wait);
-        }
-        hold_job_ = false;
-        if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
-            PostMessageW(message, WM_CLOSE, 0, 0);
-        }
-    });
-    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
-                 reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
-    helper.join();
+    const std::wstring line = LineOfSecondStep([](const std::wstring& shown) { return shown.starts_with(L"Upload"); });
     EXPECT_EQ(driver_->readied, 1);
     EXPECT_EQ(job_driver_address_, "127.0.0.1:50123") << "the job talks to the driver it was given";
     EXPECT_TRUE(line == L"Upload (5 of 5)") << "the job's steps come after the driver's";

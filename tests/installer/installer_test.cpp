@@ -25,6 +25,7 @@
 #include "tests/app/screen.h"
 #include "tests/app/stand_in_chrome.h"
 #include "win/handles.h"
+#include "win/known_folder.h"
 #include "win/running_program_mutex.h"
 
 namespace velmo::test {
@@ -48,18 +49,10 @@ const std::vector<fs::path> kProgramFiles = {
     "licences/gcc-runtime.txt",
 };
 
-fs::path KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    SHGetKnownFolderPath(id, 0, nullptr, &path);
-    const fs::path folder(path ? path : L"");
-    CoTaskMemFree(path);
-    return folder;
-}
-
-fs::path DefaultFolder() { return KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer"; }
-fs::path StartMenuShortcut() { return KnownFolder(FOLDERID_Programs) / "VelmoAnalyzer.lnk"; }
-fs::path DesktopShortcut() { return KnownFolder(FOLDERID_Desktop) / "VelmoAnalyzer.lnk"; }
-fs::path DownloadedDrivers() { return KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers"; }
+fs::path DefaultFolder() { return win::KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer"; }
+fs::path StartMenuShortcut() { return win::KnownFolder(FOLDERID_Programs) / "VelmoAnalyzer.lnk"; }
+fs::path DesktopShortcut() { return win::KnownFolder(FOLDERID_Desktop) / "VelmoAnalyzer.lnk"; }
+fs::path DownloadedDrivers() { return win::KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers"; }
 // Made by the installer_package fixture, relative to the build folder where the tests run.
 fs::path Installer() { return fs::absolute(VELMO_TEST_INSTALLER); }
 
