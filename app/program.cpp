@@ -69,7 +69,7 @@ std::optional<std::wstring> RecordedChromeVersion() {
 }  // namespace
 
 int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::DriverSources& drivers) {
-    const win::RunningProgramMutex running;
+    const win::RunningProgramMutex running(build::kRunningMutex);
     if (RaiseRunningCopy()) {
         return 0;
     }

@@ -14,6 +14,11 @@ set(VELMO_DRIVER_SOURCES
     CACHE STRING "URL prefixes, separated by ;, that every driver download (index, archive, redirect) starts with")
 set(VELMO_DRIVER_PUBLISHER "Google LLC" CACHE STRING "Organisation that must have signed a downloaded driver")
 
+# Not a setting: the name both programs hold a mutex under while they run,
+# which the installer looks for. Local\ makes it one per Windows session.
+set(VELMO_RUNNING_MUTEX "Local\\VelmoAnalyzerRunning")
+string(REPLACE "\\" "\\\\" VELMO_RUNNING_MUTEX_LITERAL "${VELMO_RUNNING_MUTEX}")
+
 if(NOT VELMO_DRIVER_SOURCES)
     message(FATAL_ERROR "VELMO_DRIVER_SOURCES names no place to download a driver from")
 endif()

@@ -37,13 +37,7 @@ include(cmake/VelmoSigning.cmake)
 list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoShippedFiles.cmake)
 
 # The installer looks for the mutex both programs hold while they run, by
-# the name they have it under.
-set(velmo_mutex_header ${PROJECT_SOURCE_DIR}/win/running_program_mutex.h)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velmo_mutex_header})
-file(STRINGS ${velmo_mutex_header} velmo_mutex REGEX "kRunningProgramMutexName")
-if(NOT velmo_mutex MATCHES "LR\"\\(([^)]+)\\)\"")
-    message(FATAL_ERROR "No mutex name in win/running_program_mutex.h")
-endif()
-# cpack reads its variables back as CMake code, where a backslash escapes.
-string(REPLACE "\\" "\\\\" CPACK_VELMO_RUNNING_MUTEX "${CMAKE_MATCH_1}")
+# the name they have it under. cpack reads its variables back as CMake code,
+# where a backslash escapes.
+string(REPLACE "\\" "\\\\" CPACK_VELMO_RUNNING_MUTEX "${VELMO_RUNNING_MUTEX}")
 include(CPack)

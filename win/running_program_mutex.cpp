@@ -3,6 +3,6 @@
 namespace velmo::win {
 
 // Not owned: only its existence counts, and the mutex is never waited for.
-RunningProgramMutex::RunningProgramMutex() : mutex_(CreateMutexW(nullptr, FALSE, kRunningProgramMutexName)) {}
+RunningProgramMutex::RunningProgramMutex(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {}
 
 }  // namespace velmo::win

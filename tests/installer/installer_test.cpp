@@ -20,13 +20,13 @@
 
 #include "app/credentials.h"
 #include "app/main_window.h"
+#include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/stand_in_chrome.h"
 #include "win/handles.h"
 #include "win/known_folder.h"
-#include "win/running_program_mutex.h"
 
 namespace velmo::test {
 namespace {
@@ -79,7 +79,7 @@ std::map<fs::path, std::string> FolderContents(const fs::path& folder) {
 }
 
 bool RunningProgramMutexExists() {
-    const ScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, win::kRunningProgramMutexName));
+    const ScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, build::kRunningMutex));
     return static_cast<bool>(mutex);
 }
 
