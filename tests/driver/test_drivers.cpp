@@ -66,10 +66,9 @@ TrustedTestRoot::TrustedTestRoot(std::filesystem::path certificate) : certificat
     const std::string root = FileBytes(certificate_);
     HCERTSTORE store = OpenUserRoot();
     if (store) {
-        added_ = !root.empty() && CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
-                                                                   reinterpret_cast<const BYTE*>(root.data()),
-                                                                   static_cast<DWORD>(root.size()),
-                                                                   CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+        added_ = !root.empty() && CertAddEncodedCertificateToStore(
+                                      store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
+                                      static_cast<DWORD>(root.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
         CertCloseStore(store, 0);
     }
 }
@@ -80,9 +79,8 @@ TrustedTestRoot::~TrustedTestRoot() {
     if (!store) {
         return;
     }
-    PCCERT_CONTEXT added =
-        CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
-                                     static_cast<DWORD>(root.size()));
+    PCCERT_CONTEXT added = CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
+                                                        static_cast<DWORD>(root.size()));
     if (added) {
         if (PCCERT_CONTEXT found =
                 CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, added, nullptr)) {
