@@ -27,6 +27,9 @@ namespace {
 
 constexpr char kVersion156[] = "156.0.7000.12";
 
+testing::Environment* const kTrustedRoots =
+    testing::AddGlobalTestEnvironment(new TrustedTestRoots({TestDriversRoot()}));
+
 // What the driver at `address` says of itself.
 std::string StatusAt(const std::string& address) {
     constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
@@ -37,12 +40,8 @@ std::string StatusAt(const std::string& address) {
 
 class BrowserDriverTest : public MainWindowTest {
 protected:
-    static void SetUpTestSuite() { root_ = new TrustedTestRoot(); }
-    static void TearDownTestSuite() { delete root_; }
-
     void SetUp() override {
         MainWindowTest::SetUp();
-        ASSERT_TRUE(root_->Added()) << "the test root is trusted in the test prefix";
         RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
     }
     void TearDown() override {
@@ -88,7 +87,6 @@ protected:
         return failure;
     }
 
-    static inline TrustedTestRoot* root_ = nullptr;
     const net::SocketLibrary sockets_;
     ScratchFolder program_{L"velmo-browser-driver"};
     DriverDownloadSite site_;

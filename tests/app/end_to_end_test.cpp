@@ -357,8 +357,7 @@ TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloads
     // The program as installed, but built to download from the local site.
     fs::copy_file(ProgramFolder() / "VelmoAnalyzerDemo.exe", installed / "VelmoAnalyzer.exe",
                   fs::copy_options::overwrite_existing);
-    const TrustedTestRoot site_root(BuiltTestFolder("demo-driver-site") / "test-tls-root.der");
-    ASSERT_TRUE(site_root.Added());
+    ASSERT_TRUE(TrustTestRoot(BuiltTestFolder("demo-driver-site") / "test-tls-root.der"));
     SetChromeVersion(kStandInChromeVersionW);
 
     // Offline: the window opens without a driver, and a job says what to do.

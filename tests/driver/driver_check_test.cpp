@@ -49,11 +49,7 @@ void ChangeOneByte(const std::filesystem::path& file) {
 
 class DriverCheckTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { root_ = new TrustedTestRoot(); }
-    static void TearDownTestSuite() { delete root_; }
-
     void SetUp() override {
-        ASSERT_TRUE(root_->Added()) << "the test root is trusted in the test prefix";
         folder_ = std::filesystem::temp_directory_path() / "velmo-driver-check";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
@@ -64,12 +60,9 @@ protected:
         return driver::DriverCheck{kTestPublisher, job_.Get(), limit};
     }
 
-    static TrustedTestRoot* root_;
     win::ScopedHandle job_ = win::KillOnCloseJob();
     std::filesystem::path folder_;
 };
-
-TrustedTestRoot* DriverCheckTest::root_ = nullptr;
 
 struct SignatureCase {
     const char* what;

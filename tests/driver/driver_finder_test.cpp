@@ -70,13 +70,7 @@ std::optional<std::string> DriverOnPort(int port) {
 
 class DriverFinderTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { root_ = new TrustedTestRoot(); }
-    static void TearDownTestSuite() { delete root_; }
-
-    void SetUp() override {
-        ASSERT_TRUE(root_->Added()) << "the test root is trusted in the test prefix";
-        RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
-    }
+    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
 
     driver::DriverSources Sources(const std::string& bundled) const {
@@ -110,13 +104,10 @@ protected:
         site_.Serve("/chromedriver-win64.zip", DriverArchive(driver));
     }
 
-    static TrustedTestRoot* root_;
     ScratchFolder program_{L"velmo-driver-finder"};
     DriverDownloadSite site_;
     win::ScopedHandle job_ = win::KillOnCloseJob();
 };
-
-TrustedTestRoot* DriverFinderTest::root_ = nullptr;
 
 TEST_F(DriverFinderTest, ADriverExeMadeForThisChromeIsStartedWithoutARequest) {
     ServeDriver("unsigned-156");

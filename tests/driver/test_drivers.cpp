@@ -14,10 +14,6 @@ namespace {
 
 std::filesystem::path TestDriversFolder() { return BuiltTestFolder("test-drivers"); }
 
-HCERTSTORE OpenUserRoot() {
-    return CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-}
-
 }  // namespace
 
 std::string FileBytes(const std::filesystem::path& file) {
@@ -60,35 +56,29 @@ driver::DriverSources TestDriverSources(const std::filesystem::path& program_fol
     return sources;
 }
 
-TrustedTestRoot::TrustedTestRoot() : TrustedTestRoot(TestDriversFolder() / "test-root.der") {}
+std::filesystem::path TestDriversRoot() { return TestDriversFolder() / "test-root.der"; }
 
-TrustedTestRoot::TrustedTestRoot(std::filesystem::path certificate) : certificate_(std::move(certificate)) {
-    const std::string root = FileBytes(certificate_);
-    HCERTSTORE store = OpenUserRoot();
-    if (store) {
-        added_ = !root.empty() && CertAddEncodedCertificateToStore(
-                                      store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
-                                      static_cast<DWORD>(root.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
-        CertCloseStore(store, 0);
+bool TrustTestRoot(const std::filesystem::path& certificate) {
+    const std::string root = FileBytes(certificate);
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+    if (!store) {
+        return false;
     }
+    // Never replaced: another test program may be checking a chain under it.
+    const bool trusted = !root.empty() && CertAddEncodedCertificateToStore(
+                                              store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
+                                              static_cast<DWORD>(root.size()), CERT_STORE_ADD_USE_EXISTING, nullptr);
+    CertCloseStore(store, 0);
+    return trusted;
 }
 
-TrustedTestRoot::~TrustedTestRoot() {
-    const std::string root = FileBytes(certificate_);
-    HCERTSTORE store = OpenUserRoot();
-    if (!store) {
-        return;
+TrustedTestRoots::TrustedTestRoots(std::vector<std::filesystem::path> certificates)
+    : certificates_(std::move(certificates)) {}
+
+void TrustedTestRoots::SetUp() {
+    for (const std::filesystem::path& certificate : certificates_) {
+        ASSERT_TRUE(TrustTestRoot(certificate)) << certificate.filename() << " is trusted in the test prefix";
     }
-    PCCERT_CONTEXT added = CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(root.data()),
-                                                        static_cast<DWORD>(root.size()));
-    if (added) {
-        if (PCCERT_CONTEXT found =
-                CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, added, nullptr)) {
-            CertDeleteCertificateFromStore(found);
-        }
-        CertFreeCertificateContext(added);
-    }
-    CertCloseStore(store, 0);
 }
 
 }  // namespace velmo::test

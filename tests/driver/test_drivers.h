@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "driver/matching_driver.h"
 
@@ -37,22 +40,25 @@ inline constexpr wchar_t kTestDriverSettingsKey[] = L"Software\\VelmoAnalyzerTes
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
                                         const std::string& index_url);
 
-// Trusts a throwaway root, by default the one the test drivers are signed
-// under, in the current user's root store of the test prefix while it lives.
-class TrustedTestRoot {
-public:
-    TrustedTestRoot();
-    // `certificate`: a DER file.
-    explicit TrustedTestRoot(std::filesystem::path certificate);
-    ~TrustedTestRoot();
-    TrustedTestRoot(const TrustedTestRoot&) = delete;
-    TrustedTestRoot& operator=(const TrustedTestRoot&) = delete;
+// The throwaway root the test drivers are signed under, a DER file.
+std::filesystem::path TestDriversRoot();
 
-    bool Added() const { return added_; }
+// Trusts the throwaway root in `certificate`, a DER file, in the current
+// user's root store of the test prefix; false when it could not. The root
+// stays there: test programs running side by side rely on the same roots,
+// and Wine lets another program's removal reach even a running check.
+bool TrustTestRoot(const std::filesystem::path& certificate);
+
+// Trusts throwaway roots before a test program's first test. Wine's chain
+// engine reads the root store once, at the process's first chain check, and
+// never sees a root added after that.
+class TrustedTestRoots : public testing::Environment {
+public:
+    explicit TrustedTestRoots(std::vector<std::filesystem::path> certificates);
+    void SetUp() override;
 
 private:
-    std::filesystem::path certificate_;
-    bool added_ = false;
+    std::vector<std::filesystem::path> certificates_;
 };
 
 }  // namespace velmo::test

@@ -122,18 +122,6 @@ std::vector<std::wstring> SourcesAt(const std::vector<std::string>& prefixes, co
 // A product build's sources, on the local site.
 const std::vector<std::string> kPublished = {"{origin}/chrome-for-testing/", "{origin}/chrome-for-testing-public/"};
 
-class TlsTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() { root_ = new TrustedTestRoot(BuiltTestFolder("test-tls") / "test-tls-root.der"); }
-    static void TearDownTestSuite() { delete root_; }
-
-    void SetUp() override { ASSERT_TRUE(root_->Added()) << "the site's root is trusted in the test prefix"; }
-
-    static TrustedTestRoot* root_;
-};
-
-TrustedTestRoot* TlsTest::root_ = nullptr;
-
 enum class Body { kNone, kIndex, kArchive };
 
 struct TransportCase {
@@ -255,7 +243,7 @@ const TransportCase kTransportCases[] = {
      milliseconds(2500)},
 };
 
-class TlsDownloads : public TlsTest, public testing::WithParamInterface<TransportCase> {
+class TlsDownloads : public testing::TestWithParam<TransportCase> {
 protected:
     std::string Origin() const { return TlsSite::Origin(GetParam().server); }
 
@@ -325,12 +313,9 @@ const FinderCase kFinderCases[] = {
      Contact::kRequestsOnly},
 };
 
-class TlsDriverFinder : public TlsTest, public testing::WithParamInterface<FinderCase> {
+class TlsDriverFinder : public testing::TestWithParam<FinderCase> {
 protected:
-    void SetUp() override {
-        TlsTest::SetUp();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey);
-    }
+    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
 
     ScratchFolder program_{L"velmo-tls-driver-finder"};
