@@ -4,10 +4,13 @@
 #include <array>
 #include <memory>
 
+#include "app/control_dpi.h"
 #include "app/skinned_frame.h"
+#include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/offscreen_paint.h"
 #include "win/window_procedure.h"
+#include "win/window_queries.h"
 
 namespace velmo::app {
 namespace {
@@ -16,11 +19,17 @@ constexpr COLORREF kFieldBackground = RGB(243, 243, 243);
 constexpr COLORREF kCueColour = RGB(155, 155, 157);
 constexpr COLORREF kCornerColour = RGB(244, 244, 244);
 constexpr std::array<COLORREF, 3> kFrameColours{RGB(220, 220, 220), RGB(233, 233, 233), RGB(239, 239, 239)};
-// Below this height the inner edit is one line that scrolls sideways.
+// Sizes at 96 DPI. Below this height the inner edit is one line that
+// scrolls sideways.
 constexpr int kMultiLineHeight = 46;
+// The inner edit's place: inset from the left and top, less than the
+// control by its width and height.
+constexpr RECT kInnerEditPlace{7, 10, 14, 19};
+constexpr int kCueMargin = 10;
 
 struct EditRecord {
-    win::Font font = win::CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
+    int dpi = win::kDefaultDpi;
+    win::Font font;
     win::Brush background{CreateSolidBrush(kFieldBackground)};
     std::array<wchar_t, kMaxCueLength + 1> cue{};
 };
@@ -29,13 +38,39 @@ HWND InnerEdit(HWND window) { return GetDlgItem(window, kInnerEditId); }
 
 void ShowInnerIfFilled(HWND inner) { ShowWindow(inner, GetWindowTextLengthW(inner) > 0 ? SW_SHOW : SW_HIDE); }
 
+int ScaledFor(const EditRecord& edit, int value) { return win::Scaled(value, edit.dpi); }
+
+void UseDpi(EditRecord& edit, int dpi) {
+    edit.dpi = dpi;
+    edit.font = win::CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY, dpi);
+}
+
+// Left, top, width and height in the control of `size`.
+RECT InnerEditPlace(const EditRecord& edit, SIZE size) {
+    return RECT{ScaledFor(edit, kInnerEditPlace.left), ScaledFor(edit, kInnerEditPlace.top),
+                size.cx - ScaledFor(edit, kInnerEditPlace.right), size.cy - ScaledFor(edit, kInnerEditPlace.bottom)};
+}
+
+void PlaceInnerEdit(HWND window, const EditRecord& edit) {
+    const RECT place = InnerEditPlace(edit, win::ClientSize(window));
+    SetWindowPos(InnerEdit(window), nullptr, place.left, place.top, place.right, place.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void OnCreate(HWND window, const EditRecord& edit, const CREATESTRUCTW& create) {
     const auto extra_style = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(create.lpCreateParams));
-    const DWORD lines = create.cy >= kMultiLineHeight ? ES_MULTILINE : ES_AUTOHSCROLL;
-    HWND inner = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | extra_style | lines, 7, 10, create.cx - 14,
-                                 create.cy - 19, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInnerEditId)),
-                                 create.hInstance, nullptr);
+    const DWORD lines = create.cy >= ScaledFor(edit, kMultiLineHeight) ? ES_MULTILINE : ES_AUTOHSCROLL;
+    const RECT place = InnerEditPlace(edit, SIZE{create.cx, create.cy});
+    HWND inner = CreateWindowExW(
+        0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | extra_style | lines, place.left, place.top, place.right, place.bottom,
+        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInnerEditId)), create.hInstance, nullptr);
     SendMessageW(inner, WM_SETFONT, reinterpret_cast<WPARAM>(edit.font.Get()), FALSE);
+}
+
+void OnDpi(HWND window, EditRecord& edit, int dpi) {
+    UseDpi(edit, dpi);
+    SendMessageW(InnerEdit(window), WM_SETFONT, reinterpret_cast<WPARAM>(edit.font.Get()), TRUE);
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void OnStyleBits(HWND window, WPARAM wparam, LPARAM lparam) {
@@ -103,14 +138,16 @@ void OnPaint(HWND window, const EditRecord& edit) {
         const win::SelectedObject font(dc, edit.font.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kCueColour);
-        RECT area{10, 0, width - 10, height};
+        RECT area{ScaledFor(edit, kCueMargin), 0, width - ScaledFor(edit, kCueMargin), height};
         DrawTextW(dc, edit.cue.data(), -1, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
-    RECT frame{0, 0, width, height};
-    for (const COLORREF colour : kFrameColours) {
-        const win::Brush brush(CreateSolidBrush(colour));
-        FrameRect(dc, &frame, brush.Get());
-        InflateRect(&frame, -1, -1);
+    // Each ring of the frame is a pixel wide at 96 DPI.
+    for (int ring = 0; ring < static_cast<int>(kFrameColours.size()); ++ring) {
+        const win::Brush brush(CreateSolidBrush(kFrameColours[ring]));
+        for (int inset = ScaledFor(edit, ring); inset < ScaledFor(edit, ring + 1); ++inset) {
+            RECT frame{inset, inset, width - inset, height - inset};
+            FrameRect(dc, &frame, brush.Get());
+        }
     }
     for (const POINT corner : {POINT{0, 0}, POINT{width - 1, 0}, POINT{0, height - 1}, POINT{width - 1, height - 1}}) {
         SetPixel(dc, corner.x, corner.y, kCornerColour);
@@ -130,7 +167,11 @@ bool IsPassedToInnerEdit(UINT message) {
     }
 }
 
-std::unique_ptr<EditRecord> MakeEditRecord(const CREATESTRUCTW&) { return std::make_unique<EditRecord>(); }
+std::unique_ptr<EditRecord> MakeEditRecord(const CREATESTRUCTW& create) {
+    auto edit = std::make_unique<EditRecord>();
+    UseDpi(*edit, win::WindowDpi(create.hwndParent));
+    return edit;
+}
 
 LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wparam, LPARAM lparam) {
     if (IsPassedToInnerEdit(message)) {
@@ -154,6 +195,8 @@ LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wp
         return DefWindowProcW(window, message, wparam, lparam);
     case WM_PAINT: OnPaint(window, edit); return 0;
     case WM_SETFOCUS: OnFocus(window); return 0;
+    case WM_SIZE: PlaceInnerEdit(window, edit); return 0;
+    case kControlDpi: OnDpi(window, edit, static_cast<int>(wparam)); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

@@ -6,7 +6,10 @@
 #include <array>
 #include <memory>
 
+#include "app/control_dpi.h"
 #include "resources/resource_ids.h"
+#include "resources/skin_grids.h"
+#include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/offscreen_paint.h"
 #include "win/skin_bitmap.h"
@@ -25,20 +28,12 @@ enum ButtonTimer : UINT_PTR {
 
 enum ButtonState { kNormal, kHover, kPressed, kDisabled };
 
+// The skin's geometry and the properties' places are at 96 DPI.
 constexpr int kBandHeight = 33;
 constexpr int kCornerSize = 18;
-constexpr int kRightColumnsX = 19;
-constexpr int kBottomRowsOffset = 15;
 constexpr int kMaxCaptionLength = 128;
 // The focus mark runs inside the skin's rounded border.
 constexpr int kFocusMarkInset = 3;
-
-struct ActiveArea {
-    int left;
-    int top;
-    int width;
-    int height;
-};
 
 struct ButtonRecord {
     int kind = kPushButton;
@@ -46,14 +41,17 @@ struct ButtonRecord {
     int skin = 0;
     int icon = 0;
     int second_icon = 0;
-    win::Font caption_font = win::CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY);
+    int dpi = win::kDefaultDpi;
+    win::Font caption_font;
     int icon_x = 0;
     int icon_y = 0;
     int second_icon_x = 0;
     int second_icon_y = 0;
     int caption_left = -1;
     int inset = 2;
-    ActiveArea active{};
+    // In pixels: the whole button as made, its size less the inset once one
+    // is set; it stays when the button is resized, and scales with its DPI.
+    RECT active{};
     // Indexed by ButtonState.
     std::array<COLORREF, 4> caption_colours{RGB(81, 81, 81), RGB(51, 51, 51), RGB(51, 51, 51), RGB(169, 169, 169)};
     int minimum = 0;
@@ -75,6 +73,8 @@ POINT CursorInClient(HWND window) {
     return cursor;
 }
 
+int ScaledFor(const ButtonRecord& button, int value) { return win::Scaled(value, button.dpi); }
+
 // Polled rather than tracked with leave notifications: the window under the
 // cursor must be this control, and the cursor inside its active area.
 bool PointerOver(HWND window, const ButtonRecord& button) {
@@ -84,9 +84,7 @@ bool PointerOver(HWND window, const ButtonRecord& button) {
         return false;
     }
     ScreenToClient(window, &cursor);
-    const ActiveArea& area = button.active;
-    return cursor.x >= area.left && cursor.x <= area.left + area.width - 1 && cursor.y >= area.top &&
-           cursor.y <= area.top + area.height - 1;
+    return PtInRect(&button.active, cursor) != FALSE;
 }
 
 void Redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
@@ -137,7 +135,8 @@ LRESULT OnProperty(HWND window, ButtonRecord& button, UINT message, WPARAM wpara
         }
         if (set && message == kButtonInset) {
             const SIZE size = win::ClientSize(window);
-            button.active = ActiveArea{*field, *field, size.cx - 2 * *field, size.cy - 2 * *field};
+            const int inset = ScaledFor(button, *field);
+            button.active = RECT{inset, inset, size.cx - inset, size.cy - inset};
         }
         result = *field;
     } else {
@@ -291,7 +290,7 @@ LRESULT DialogCode(const ButtonRecord& button, const MSG* message) {
 void OnSpinRepeat(HWND window, ButtonRecord& button) {
     const int y = CursorInClient(window).y;
     const int height = win::ClientSize(window).cy;
-    const int m = button.inset;
+    const int m = ScaledFor(button, button.inset);
     if (y < m) {
         button.value += 1 + ((m - y) / 9 + 2) * button.maximum / 100;
     } else if (y >= height - m) {
@@ -368,44 +367,53 @@ int SkinBand(int state, int band_height, int skin_height) {
     return band_height * (state + 1) <= skin_height ? state : kNormal;
 }
 
-void PaintNinePieces(HDC dc, const win::SkinBitmap& skin, int state, int width, int height) {
-    const int s = kBandHeight * SkinBand(state, kBandHeight, skin.Height());
-    const int bottom_y = height - kCornerSize;
-    const int right_x = width - kCornerSize;
-    skin.Copy(dc, {0, s, kCornerSize, kCornerSize}, 0, 0);
-    skin.Copy(dc, {kRightColumnsX, s, kCornerSize, kCornerSize}, right_x, 0);
-    skin.Copy(dc, {0, s + kBottomRowsOffset, kCornerSize, kCornerSize}, 0, bottom_y);
-    skin.Copy(dc, {kRightColumnsX, s + kBottomRowsOffset, kCornerSize, kCornerSize}, right_x, bottom_y);
-    if (right_x > kCornerSize) {
-        for (int x = kCornerSize; x <= right_x - 1; ++x) {
-            skin.Copy(dc, {kCornerSize, s, 1, kCornerSize}, x, 0);
-            skin.Copy(dc, {kCornerSize, s + kBottomRowsOffset, 1, kCornerSize}, x, bottom_y);
+// The right columns and bottom rows are each the skin's last corner-sized
+// ones, which at 96 DPI start at 19 and 15.
+void PaintNinePieces(HDC dc, const win::SkinBitmap& skin, const ButtonRecord& button, int state, int width,
+                     int height) {
+    const int band_height = ScaledFor(button, kBandHeight);
+    const int corner = ScaledFor(button, kCornerSize);
+    const int s = band_height * SkinBand(state, band_height, skin.Height());
+    const int bottom_rows = s + band_height - corner;
+    const int right_columns = skin.Width() - corner;
+    const int bottom_y = height - corner;
+    const int right_x = width - corner;
+    skin.Copy(dc, {0, s, corner, corner}, 0, 0);
+    skin.Copy(dc, {right_columns, s, corner, corner}, right_x, 0);
+    skin.Copy(dc, {0, bottom_rows, corner, corner}, 0, bottom_y);
+    skin.Copy(dc, {right_columns, bottom_rows, corner, corner}, right_x, bottom_y);
+    if (right_x > corner) {
+        for (int x = corner; x <= right_x - 1; ++x) {
+            skin.Copy(dc, {corner, s, 1, corner}, x, 0);
+            skin.Copy(dc, {corner, bottom_rows, 1, corner}, x, bottom_y);
         }
     }
-    if (bottom_y > kCornerSize) {
-        for (int y = kCornerSize; y <= bottom_y - 1; ++y) {
-            skin.Copy(dc, {0, s + kCornerSize, kCornerSize, 1}, 0, y);
-            skin.Copy(dc, {kRightColumnsX, s + kCornerSize, kCornerSize, 1}, right_x, y);
+    if (bottom_y > corner) {
+        for (int y = corner; y <= bottom_y - 1; ++y) {
+            skin.Copy(dc, {0, s + corner, corner, 1}, 0, y);
+            skin.Copy(dc, {right_columns, s + corner, corner, 1}, right_x, y);
         }
     }
     // An inverted rectangle would be filled too, over the bottom pieces.
-    if (skin && right_x > kCornerSize && bottom_y > kCornerSize) {
-        win::FillSolid(dc, RECT{kCornerSize, kCornerSize, right_x, bottom_y},
-                       skin.PixelAt(kCornerSize, s + kCornerSize));
+    if (skin && right_x > corner && bottom_y > corner) {
+        win::FillSolid(dc, RECT{corner, corner, right_x, bottom_y}, skin.PixelAt(corner, s + corner));
     }
 }
 
-void PaintIcon(HDC dc, int icon_id, int state, int x, int y) {
-    const win::SkinBitmap icon(dc, icon_id);
+void PaintIcon(HDC dc, const ButtonRecord& button, int state) {
+    const win::SkinBitmap icon(dc, resources::FindSkin(button.icon), button.dpi);
+    const int x = ScaledFor(button, button.icon_x);
+    const int y = ScaledFor(button, button.icon_y);
     const int height = icon.Height() / 4;
     icon.Copy(dc, x, y, icon.Width(), height, 0, state * height);
 }
 
 void PaintSecondIcon(HDC dc, const ButtonRecord& button, int state, int width) {
-    const win::SkinBitmap icon(dc, button.second_icon);
+    const win::SkinBitmap icon(dc, resources::FindSkin(button.second_icon), button.dpi);
     const int height = icon.Height() / 4;
-    const int x = button.kind == kToggleButton ? button.second_icon_x : width - button.second_icon_x - icon.Width();
-    icon.Copy(dc, x, button.second_icon_y, icon.Width(), height, 0, state * height);
+    const int offset = ScaledFor(button, button.second_icon_x);
+    const int x = button.kind == kToggleButton ? offset : width - offset - icon.Width();
+    icon.Copy(dc, x, ScaledFor(button, button.second_icon_y), icon.Width(), height, 0, state * height);
 }
 
 void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, int width, int height) {
@@ -415,7 +423,7 @@ void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, in
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, button.caption_colours[state]);
     const bool centred = button.caption_left == -1;
-    RECT area{centred ? 0 : button.caption_left, 0, width, height};
+    RECT area{centred ? 0 : ScaledFor(button, button.caption_left), 0, width, height};
     DrawTextW(dc, caption.data(), length, &area,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
 }
@@ -426,12 +434,13 @@ bool ShowsFocusMark(HWND window) {
     return GetFocus() == window && (SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
 }
 
-void PaintFocusMark(HDC dc, int width, int height) {
+void PaintFocusMark(HDC dc, const ButtonRecord& button, int width, int height) {
     // Windows draws the mark's pattern in the text and background colours:
     // black and white make it invert every other pixel.
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
-    const RECT mark{kFocusMarkInset, kFocusMarkInset, width - kFocusMarkInset, height - kFocusMarkInset};
+    const int inset = ScaledFor(button, kFocusMarkInset);
+    const RECT mark{inset, inset, width - inset, height - inset};
     DrawFocusRect(dc, &mark);
 }
 
@@ -445,29 +454,43 @@ void OnPaint(HWND window, const ButtonRecord& button) {
                       : button.hover           ? kHover
                                                : kNormal;
     {
-        const win::SkinBitmap skin(dc, button.skin);
+        const win::SkinBitmap skin(dc, resources::FindSkin(button.skin), button.dpi);
         if (button.paint_mode == kWholeImageSkin) {
             skin.Copy(dc, 0, 0, width, height, 0, SkinBand(state, height, skin.Height()) * height);
         } else {
-            PaintNinePieces(dc, skin, state, width, height);
+            PaintNinePieces(dc, skin, button, state, width, height);
         }
     }
     const bool toggle = button.kind == kToggleButton;
     if (button.icon != 0 && !(toggle && button.checked)) {
-        PaintIcon(dc, button.icon, state, button.icon_x, button.icon_y);
+        PaintIcon(dc, button, state);
     }
     if (button.second_icon != 0 && !(toggle && !button.checked)) {
         PaintSecondIcon(dc, button, state, width);
     }
     PaintCaption(dc, window, button, state, width, height);
     if (ShowsFocusMark(window)) {
-        PaintFocusMark(dc, width, height);
+        PaintFocusMark(dc, button, width, height);
     }
+}
+
+void UseDpi(ButtonRecord& button, int dpi) {
+    button.dpi = dpi;
+    button.caption_font = win::CreateTahoma(13, FW_NORMAL, NONANTIALIASED_QUALITY, dpi);
+}
+
+void OnDpi(HWND window, ButtonRecord& button, int dpi) {
+    const RECT& was = button.active;
+    button.active = RECT{MulDiv(was.left, dpi, button.dpi), MulDiv(was.top, dpi, button.dpi),
+                         MulDiv(was.right, dpi, button.dpi), MulDiv(was.bottom, dpi, button.dpi)};
+    UseDpi(button, dpi);
+    Redraw(window);
 }
 
 std::unique_ptr<ButtonRecord> MakeButtonRecord(const CREATESTRUCTW& create) {
     auto button = std::make_unique<ButtonRecord>();
-    button->active = ActiveArea{0, 0, create.cx, create.cy};
+    UseDpi(*button, win::WindowDpi(create.hwndParent));
+    button->active = RECT{0, 0, create.cx, create.cy};
     return button;
 }
 
@@ -489,6 +512,7 @@ LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPA
     case WM_KILLFOCUS: OnFocusChange(window, button, message == WM_SETFOCUS); return 0;
     case WM_UPDATEUISTATE: Redraw(window); return DefWindowProcW(window, message, wparam, lparam);
     case WM_GETDLGCODE: return DialogCode(button, reinterpret_cast<const MSG*>(lparam));
+    case kControlDpi: OnDpi(window, button, static_cast<int>(wparam)); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

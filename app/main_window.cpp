@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/control_dpi.h"
 #include "app/credentials.h"
 #include "app/cue_edit.h"
 #include "app/image_button.h"
@@ -12,6 +13,8 @@
 #include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
+#include "resources/skin_grids.h"
+#include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/keyboard_cues.h"
 #include "win/offscreen_paint.h"
@@ -31,58 +34,89 @@ constexpr wchar_t kTitle[] = L"VelmoAnalyzer";
 constexpr wchar_t kHeading[] = L"Velmo Analyzer v1.34";
 constexpr wchar_t kNotAvailable[] = L"This feature is not available in the current version.";
 constexpr int kLogoSize = 64;
+constexpr int kLogoTop = 50;
+constexpr RECT kHeadingArea{10, 130, 10, 0};
 constexpr int kFieldStyleCentred = ES_CENTER;
 constexpr int kFieldStylePassword = ES_CENTER | ES_PASSWORD;
 
+// Every control's edges at 96 DPI, laid out on the window's centre line.
+constexpr int kCentre = kMainWindowWidth / 2;
+struct ControlPlace {
+    int id;
+    RECT edges;
+};
+constexpr std::array<ControlPlace, 10> kControlPlaces{{
+    {kCloseButtonId, {kMainWindowWidth - 56, 1, kMainWindowWidth - 11, 21}},
+    {kUserNameId, {kCentre - 80, 161, kCentre + 80, 194}},
+    {kPasswordId, {kCentre - 80, 198, kCentre + 80, 231}},
+    {kLoginId, {kCentre - 101, 259, kCentre - 1, 292}},
+    {kSignUpId, {kCentre + 1, 259, kCentre + 101, 292}},
+    {kPreRaceId, {kCentre - 101, 297, kCentre - 1, 330}},
+    {kPostRaceId, {kCentre + 1, 297, kCentre + 101, 330}},
+    {kGadgetsId, {kCentre - 101, 335, kCentre - 1, 368}},
+    {kHelpId, {kCentre + 1, 335, kCentre + 101, 368}},
+    {kUpdateGadgetsId, {kCentre - 101, 380, kCentre + 101, 413}},
+}};
+
 struct MainRecord {
-    win::Font title_font = win::CreateTahoma(15, FW_BOLD, PROOF_QUALITY);
+    int dpi = win::kDefaultDpi;
+    win::Font title_font;
     MainWindowServices services;
     // The control that gets the keyboard focus when the window is next
     // activated: the first field to fill at start, later the one that had it.
     HWND focus = nullptr;
 };
 
-HWND CreateChild(HWND parent, const wchar_t* class_name, const wchar_t* text, int id, RECT place, LPARAM parameter,
-                 DWORD style = WS_CHILD | WS_VISIBLE) {
-    return CreateWindowExW(0, class_name, text, style, place.left, place.top, place.right, place.bottom, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           reinterpret_cast<void*>(parameter));
+void UseDpi(MainRecord& record, int dpi) {
+    record.dpi = dpi;
+    record.title_font = win::CreateTahoma(15, FW_BOLD, PROOF_QUALITY, dpi);
 }
 
-void CreateField(HWND window, int id, int x, int y, int style, const wchar_t* cue) {
-    HWND field =
-        CreateChild(window, kCueEditClass, L"", id, RECT{x, y, 160, 33}, style, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+RECT PlaceAt(int id, int dpi) {
+    for (const ControlPlace& place : kControlPlaces) {
+        if (place.id == id) {
+            return win::Scaled(place.edges, dpi);
+        }
+    }
+    return RECT{};
+}
+
+HWND CreateChild(HWND parent, const wchar_t* class_name, int id, int dpi, LPARAM parameter, DWORD style) {
+    const RECT place = PlaceAt(id, dpi);
+    return CreateWindowExW(0, class_name, L"", style, place.left, place.top, place.right - place.left,
+                           place.bottom - place.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), reinterpret_cast<void*>(parameter));
+}
+
+void CreateField(HWND window, int id, int dpi, int style, const wchar_t* cue) {
+    HWND field = CreateChild(window, kCueEditClass, id, dpi, style, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
     SendMessageW(field, EM_LIMITTEXT, kMaxCredentialBytes, 0);
     SendMessageW(field, kEditCueText, 1, reinterpret_cast<LPARAM>(cue));
 }
 
-void CreateControls(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    const int centre = client.right / 2;
-    HWND close = CreateChild(window, kImageButtonClass, L"", kCloseButtonId, RECT{client.right - 56, 1, 45, 20}, 0);
+void CreateControls(HWND window, int dpi) {
+    HWND close = CreateChild(window, kImageButtonClass, kCloseButtonId, dpi, 0, WS_CHILD | WS_VISIBLE);
     SendMessageW(close, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_CLOSE_BUTTON);
     SendMessageW(close, kButtonPaintMode, PropertyWord(true, false), kWholeImageSkin);
-    CreateField(window, kUserNameId, centre - 80, 161, kFieldStyleCentred, L"Velmo Username");
-    CreateField(window, kPasswordId, centre - 80, 198, kFieldStylePassword, L"Velmo Password");
+    CreateField(window, kUserNameId, dpi, kFieldStyleCentred, L"Velmo Username");
+    CreateField(window, kPasswordId, dpi, kFieldStylePassword, L"Velmo Password");
     struct TextButton {
         const wchar_t* caption;
         int id;
-        int x;
-        int y;
-        int width;
     };
     const std::array<TextButton, 7> buttons{{
-        {L"Login", kLoginId, centre - 101, 259, 100},
-        {L"Signup", kSignUpId, centre + 1, 259, 100},
-        {L"Pre-Race", kPreRaceId, centre - 101, 297, 100},
-        {L"Post-Race", kPostRaceId, centre + 1, 297, 100},
-        {L"Gadgets", kGadgetsId, centre - 101, 335, 100},
-        {L"Help", kHelpId, centre + 1, 335, 100},
-        {L"Update Gadgets Data", kUpdateGadgetsId, centre - 101, 380, 202},
+        {L"Login", kLoginId},
+        {L"Signup", kSignUpId},
+        {L"Pre-Race", kPreRaceId},
+        {L"Post-Race", kPostRaceId},
+        {L"Gadgets", kGadgetsId},
+        {L"Help", kHelpId},
+        {L"Update Gadgets Data", kUpdateGadgetsId},
     }};
     for (const TextButton& button : buttons) {
-        CreateTextButton(window, button.caption, button.id, button.x, button.y, button.width, 33);
+        const RECT place = PlaceAt(button.id, dpi);
+        CreateTextButton(window, button.caption, button.id, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top);
     }
 }
 
@@ -169,14 +203,35 @@ void OnPaint(HWND window, const MainRecord& record) {
     const int width = paint.Width();
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kShellTextColour);
-    PaintSkinnedFrame(dc, VELMO_BITMAP_MAIN_FRAME, width, paint.Height());
+    const int dpi = record.dpi;
+    PaintSkinnedFrame(dc, VELMO_BITMAP_MAIN_FRAME, width, paint.Height(), dpi);
     {
-        const win::SkinBitmap logo(dc, VELMO_BITMAP_LOGO);
-        logo.Copy(dc, width / 2 - kLogoSize / 2, 50, kLogoSize, kLogoSize, 0, 0);
+        const win::SkinBitmap logo(dc, resources::FindSkin(VELMO_BITMAP_LOGO), dpi);
+        const int logo_size = win::Scaled(kLogoSize, dpi);
+        logo.Copy(dc, width / 2 - logo_size / 2, win::Scaled(kLogoTop, dpi), logo_size, logo_size, 0, 0);
     }
     const win::SelectedObject font(dc, record.title_font.Get());
-    RECT area{10, 130, width - 10, paint.Height()};
+    RECT area{win::Scaled(kHeadingArea.left, dpi), win::Scaled(kHeadingArea.top, dpi),
+              width - win::Scaled(kHeadingArea.right, dpi), paint.Height()};
     DrawTextW(dc, kHeading, -1, &area, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+}
+
+// Windows suggests the window's place on the new screen; the controls are
+// remade for the new DPI and placed again.
+void OnDpiChanged(HWND window, MainRecord& record, int dpi, const RECT& suggested) {
+    UseDpi(record, dpi);
+    const int width = suggested.right - suggested.left;
+    const int height = suggested.bottom - suggested.top;
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShapeRoundedWindow(window, width, height, dpi);
+    for (const ControlPlace& place : kControlPlaces) {
+        HWND control = GetDlgItem(window, place.id);
+        SendMessageW(control, kControlDpi, dpi, 0);
+        const RECT edges = win::Scaled(place.edges, dpi);
+        SetWindowPos(control, nullptr, edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 std::unique_ptr<MainRecord> MakeMainRecord(const CREATESTRUCTW& create) {
@@ -190,12 +245,14 @@ std::unique_ptr<MainRecord> MakeMainRecord(const CREATESTRUCTW& create) {
 LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_CREATE:
-        CreateControls(window);
+        UseDpi(record, win::WindowDpi(window));
+        CreateControls(window, record.dpi);
         record.focus = ShowCredentials(window);
         win::InitializeKeyboardCues(window);
         return 0;
     case WM_PAINT: OnPaint(window, record); return 0;
-    case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
+    case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam, record.dpi);
+    case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
     case WM_ACTIVATE: OnActivate(window, record, LOWORD(wparam)); return 0;
     case WM_LBUTTONDOWN:
@@ -209,15 +266,20 @@ LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM 
 }  // namespace
 
 HWND CreateMainWindow(const MainWindowServices& services) {
-    const int x = GetSystemMetrics(SM_CXSCREEN) / 2 - kMainWindowWidth / 2;
-    const int y = GetSystemMetrics(SM_CYSCREEN) / 2 - kMainWindowHeight / 2;
+    // The screen's DPI is known once the window is, so it is made at 96 DPI's
+    // size and sized for its own before it shows.
     HWND window =
-        CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, x, y, kMainWindowWidth, kMainWindowHeight, nullptr,
+        CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, 0, 0, kMainWindowWidth, kMainWindowHeight, nullptr,
                         nullptr, GetModuleHandleW(nullptr), const_cast<MainWindowServices*>(&services));
     if (window == nullptr) {
         return nullptr;
     }
-    ShapeRoundedWindow(window, kMainWindowWidth, kMainWindowHeight);
+    const int dpi = win::WindowDpi(window);
+    const int width = win::Scaled(kMainWindowWidth, dpi);
+    const int height = win::Scaled(kMainWindowHeight, dpi);
+    SetWindowPos(window, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2,
+                 GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShapeRoundedWindow(window, width, height, dpi);
     UpdateWindow(window);
     ShowWindow(window, SW_SHOWNORMAL);
     return window;

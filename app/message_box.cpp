@@ -4,12 +4,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/image_button.h"
 #include "app/message_box_layout.h"
 #include "app/skinned_frame.h"
 #include "resources/resource_ids.h"
+#include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/keyboard_cues.h"
 #include "win/message_loop.h"
@@ -20,22 +22,39 @@
 namespace velmo::app {
 namespace {
 
+using win::Scaled;
+
 constexpr int kMaxTextLength = 1000;
-// Space left and right of the text, and above and below it for the title
-// area and the buttons.
-constexpr int kHorizontalMargin = 62;
+// Sizes at 96 DPI. The text is drawn inside these margins; the window is
+// taller than text and margins by a little more room over the buttons.
+constexpr RECT kTextMargins{31, 45, 31, 67};
 constexpr int kVerticalMargin = 122;
 constexpr int kButtonWidth = 91;
 constexpr int kButtonHeight = 33;
+constexpr int kButtonsFromBottom = 50;
 constexpr int kParagraphGap = 8;
 constexpr int kLineGap = 5;
+constexpr int kFirstPlaceHeight = 100;
 
 struct MessageBoxRecord {
     int result = 0;
-    win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
+    int dpi = win::kDefaultDpi;
+    win::Font font;
     int button_set = kOkButton;
     bool modal = false;
+    // As given, for laying out again at another DPI.
+    std::wstring message;
 };
+
+void UseDpi(MessageBoxRecord& record, int dpi) {
+    record.dpi = dpi;
+    record.font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY, dpi);
+}
+
+// The width the message is first wrapped for, at 96 DPI.
+int FirstWidth(std::wstring_view message) { return message.size() <= 100 ? 370 : 430; }
+
+int HorizontalMargin(int dpi) { return Scaled(kTextMargins.left, dpi) + Scaled(kTextMargins.right, dpi); }
 
 struct ButtonPlace {
     const wchar_t* caption;
@@ -75,7 +94,7 @@ POINT PlaceOf(HWND window, const MessageBoxRecord& record, int width, int height
     RECT current{};
     GetWindowRect(window, &current);
     if (!record.modal) {
-        return POINT{current.left, current.top - (height - 100) / 2};
+        return POINT{current.left, current.top - (height - Scaled(kFirstPlaceHeight, record.dpi)) / 2};
     }
     RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (HWND owner = win::Owner(window)) {
@@ -85,32 +104,51 @@ POINT PlaceOf(HWND window, const MessageBoxRecord& record, int width, int height
                  around.top + (around.bottom - around.top - height) / 2};
 }
 
-void LayOut(HWND window, const MessageBoxRecord& record) {
-    RECT client{};
-    GetClientRect(window, &client);
+// Wraps the message for the window's width and sizes the window around it;
+// the window then goes to its place, or to `place` when given one.
+void LayOut(HWND window, const MessageBoxRecord& record, int first_width, const POINT* place = nullptr) {
+    const int dpi = record.dpi;
     MessageBoxLayout layout;
     {
         const win::WindowDc dc(window);
         const win::SelectedObject font(dc.Get(), record.font.Get());
-        layout = LayOutMessageBox(WindowText(window), client.right - kHorizontalMargin,
+        layout = LayOutMessageBox(record.message, first_width - HorizontalMargin(dpi), Scaled(kLineGap, dpi),
                                   [&](const std::wstring& text) { return Measure(dc.Get(), text); });
     }
     SetWindowTextW(window, layout.text.c_str());
-    const int width = std::max(layout.text_width + kHorizontalMargin, MinimumWidth(record.button_set));
-    const int height = layout.text_height + kVerticalMargin;
+    const int width = std::max(layout.text_width + HorizontalMargin(dpi), Scaled(MinimumWidth(record.button_set), dpi));
+    const int height = layout.text_height + Scaled(kVerticalMargin, dpi);
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    ShapeRoundedWindow(window, width, height);
-    const POINT place = PlaceOf(window, record, width, height);
-    SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+    ShapeRoundedWindow(window, width, height, dpi);
+    const POINT at = place != nullptr ? *place : PlaceOf(window, record, width, height);
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
     for (const ButtonPlace& button : ButtonsOf(record.button_set)) {
-        CreateTextButton(window, button.caption, button.id, width / 2 + button.offset_from_centre, height - 50,
-                         kButtonWidth, kButtonHeight);
+        CreateTextButton(window, button.caption, button.id, width / 2 + Scaled(button.offset_from_centre, dpi),
+                         height - Scaled(kButtonsFromBottom, dpi), Scaled(kButtonWidth, dpi),
+                         Scaled(kButtonHeight, dpi));
     }
 }
 
-// Line feeds split the text into lines drawn lh + 5 apart; a line of one
+// At another screen's DPI the message is wrapped again from the start, for
+// the new font, at the place Windows suggests.
+void OnDpiChanged(HWND window, MessageBoxRecord& record, int dpi, const RECT& suggested) {
+    HWND focus = GetFocus();
+    const int focused_id = IsChild(window, focus) ? GetDlgCtrlID(focus) : 0;
+    for (const ButtonPlace& button : ButtonsOf(record.button_set)) {
+        DestroyWindow(GetDlgItem(window, button.id));
+    }
+    UseDpi(record, dpi);
+    const POINT place{suggested.left, suggested.top};
+    LayOut(window, record, Scaled(FirstWidth(record.message), dpi), &place);
+    if (focused_id != 0) {
+        SetFocus(GetDlgItem(window, focused_id));
+    }
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// Line feeds split the text into lines drawn a line gap apart; a line of one
 // space stands for a paragraph gap.
-void PaintText(HDC dc, const std::wstring& text, RECT area) {
+void PaintText(HDC dc, const std::wstring& text, RECT area, int dpi) {
     const UINT format = DT_LEFT | DT_NOPREFIX;
     if (text.find(L'\n') == std::wstring::npos) {
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
@@ -130,22 +168,25 @@ void PaintText(HDC dc, const std::wstring& text, RECT area) {
     const int line_height = Measure(dc, lines.front()).height;
     for (const std::wstring& line : lines) {
         if (line == L" ") {
-            area.top += kParagraphGap;
+            area.top += Scaled(kParagraphGap, dpi);
             continue;
         }
         DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &area, format);
-        area.top += line_height + kLineGap;
+        area.top += line_height + Scaled(kLineGap, dpi);
     }
 }
 
 void OnPaint(HWND window, const MessageBoxRecord& record) {
     const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
-    PaintSkinnedFrame(dc, VELMO_BITMAP_MESSAGE_FRAME, paint.Width(), paint.Height());
+    const int dpi = record.dpi;
+    PaintSkinnedFrame(dc, VELMO_BITMAP_MESSAGE_FRAME, paint.Width(), paint.Height(), dpi);
     const win::SelectedObject font(dc, record.font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kShellTextColour);
-    PaintText(dc, WindowText(window), RECT{31, 45, paint.Width() - 31, paint.Height() - 67});
+    const RECT margins = Scaled(kTextMargins, dpi);
+    PaintText(dc, WindowText(window),
+              RECT{margins.left, margins.top, paint.Width() - margins.right, paint.Height() - margins.bottom}, dpi);
 }
 
 // Enter chooses the first button; Escape the cancel button, or the only one.
@@ -197,6 +238,9 @@ void OnDestroy(HWND window, const MessageBoxRecord& record) {
 
 std::unique_ptr<MessageBoxRecord> MakeMessageBoxRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<MessageBoxRecord>();
+    if (create.lpszName != nullptr) {
+        record->message = std::wstring(create.lpszName).substr(0, kMaxTextLength);
+    }
     if (const auto* params = static_cast<const MessageBoxParams*>(create.lpCreateParams)) {
         record->button_set = params->button_set;
         record->modal = params->modal != 0;
@@ -207,11 +251,13 @@ std::unique_ptr<MessageBoxRecord> MakeMessageBoxRecord(const CREATESTRUCTW& crea
 LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_CREATE:
-        LayOut(window, record);
+        UseDpi(record, win::WindowDpi(window));
+        LayOut(window, record, reinterpret_cast<const CREATESTRUCTW*>(lparam)->cx);
         win::InitializeKeyboardCues(window);
         return 0;
     case WM_PAINT: OnPaint(window, record); return 0;
-    case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam);
+    case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam, record.dpi);
+    case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
     case DM_GETDEFID: return DefaultButton(record);
     case WM_CLOSE: OnClose(window, record); return 0;
@@ -223,10 +269,11 @@ LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT mess
 }  // namespace
 
 int ShowMessage(HWND owner, const wchar_t* text) {
-    const int width = wcslen(text) <= 100 ? 370 : 430;
-    const int height = 100;
+    const int dpi = win::WindowDpi(owner);
+    const int width = Scaled(FirstWidth(text), dpi);
+    const int height = Scaled(kFirstPlaceHeight, dpi);
     const int x = owner ? 0 : GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2;
-    const int y = owner ? 0 : GetSystemMetrics(SM_CYSCREEN) / 2 - 50;
+    const int y = owner ? 0 : GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2;
     MessageBoxParams params{kOkButton, 0, 1};
     HWND window = CreateWindowExW(0, kMessageBoxClass, text, WS_POPUP, x, y, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), &params);

@@ -6,8 +6,6 @@ namespace velmo::app {
 namespace {
 
 constexpr wchar_t kBreakMarker[] = L"<nl>";
-// Each drawn line is followed by this many pixels beyond the line height.
-constexpr int kLineGap = 5;
 
 std::vector<std::wstring> SplitWords(const std::wstring& text) {
     std::vector<std::wstring> words;
@@ -30,7 +28,7 @@ int CountLineFeeds(const std::wstring& text) {
     return count;
 }
 
-MessageBoxLayout Wrap(const std::wstring& message, int available_width, const MeasureText& measure) {
+MessageBoxLayout Wrap(const std::wstring& message, int available_width, int line_gap, const MeasureText& measure) {
     const std::vector<std::wstring> words = SplitWords(message);
     std::wstring wrapped;
     int extra = 0;
@@ -45,7 +43,7 @@ MessageBoxLayout Wrap(const std::wstring& message, int available_width, const Me
             if (measure(wrapped.substr(line_start)).width > available_width && last_space != std::wstring::npos &&
                 last_space >= line_start) {
                 wrapped[last_space] = L'\n';
-                extra += kLineGap;
+                extra += line_gap;
             }
             if (next >= words.size()) {
                 break;
@@ -53,7 +51,7 @@ MessageBoxLayout Wrap(const std::wstring& message, int available_width, const Me
             bool after_break = false;
             for (bool first = true; next < words.size() && words[next] == kBreakMarker; ++next, first = false) {
                 wrapped += L" \n";
-                extra += first ? kLineGap : -kLineGap;
+                extra += first ? line_gap : -line_gap;
                 after_break = true;
             }
             if (next >= words.size()) {
@@ -71,12 +69,13 @@ MessageBoxLayout Wrap(const std::wstring& message, int available_width, const Me
 
 }  // namespace
 
-MessageBoxLayout LayOutMessageBox(const std::wstring& message, int available_width, const MeasureText& measure) {
+MessageBoxLayout LayOutMessageBox(const std::wstring& message, int available_width, int line_gap,
+                                  const MeasureText& measure) {
     const TextExtent extent = measure(message);
     if ((available_width != 0 && extent.width > available_width) || message.find(kBreakMarker) != std::wstring::npos) {
-        return Wrap(message, available_width, measure);
+        return Wrap(message, available_width, line_gap, measure);
     }
-    return MessageBoxLayout{message, extent.width, extent.height + kLineGap * CountLineFeeds(message)};
+    return MessageBoxLayout{message, extent.width, extent.height + line_gap * CountLineFeeds(message)};
 }
 
 }  // namespace velmo::app

@@ -23,7 +23,9 @@ struct MessageBoxLayout {
 };
 
 // Wraps a message at word boundaries to fit `available_width` pixels when it
-// is wider, or when it holds the forced-break marker "<nl>".
-MessageBoxLayout LayOutMessageBox(const std::wstring& message, int available_width, const MeasureText& measure);
+// is wider, or when it holds the forced-break marker "<nl>". Each drawn line
+// is followed by `line_gap` pixels beyond the line height.
+MessageBoxLayout LayOutMessageBox(const std::wstring& message, int available_width, int line_gap,
+                                  const MeasureText& measure);
 
 }  // namespace velmo::app

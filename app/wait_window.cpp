@@ -4,6 +4,9 @@
 #include <string>
 
 #include "resources/resource_ids.h"
+#include "resources/skin_grids.h"
+#include "win/display_scale.h"
+#include "win/fonts.h"
 #include "win/handles.h"
 #include "win/message_loop.h"
 #include "win/offscreen_paint.h"
@@ -17,6 +20,7 @@ namespace {
 constexpr UINT_PTR kAnimationTimer = 100;
 constexpr UINT kFramePeriodMs = 60;
 constexpr int kFrameCount = 8;
+// Sizes at 96 DPI.
 constexpr int kFrameSize = 48;
 constexpr int kWidth = 220;
 constexpr int kHeight = 160;
@@ -31,6 +35,8 @@ constexpr RECT kStepLine{8, 112, kWidth - 8, 150};
 
 struct WaitRecord {
     int frame = 0;
+    int dpi = win::kDefaultDpi;
+    win::Font font;
     std::span<const std::string_view> steps;
     // The line for the running step; empty before the first.
     std::wstring step_line;
@@ -45,18 +51,25 @@ std::wstring StepLine(std::span<const std::string_view> steps, WPARAM number) {
            std::to_wstring(steps.size()) + L")";
 }
 
+void UseDpi(WaitRecord& record, int dpi) {
+    record.dpi = dpi;
+    record.font = win::CreateGuiFont(dpi);
+}
+
 void OnPaint(HWND window, const WaitRecord& record) {
     const win::OffscreenPaint paint(window);
     HDC dc = paint.Dc();
+    const int dpi = record.dpi;
     win::FillSolid(dc, RECT{0, 0, paint.Width(), paint.Height()}, RGB(255, 255, 255));
-    const win::SkinBitmap ring(dc, VELMO_BITMAP_WAIT_RING);
-    ring.Copy(dc, (kWidth - kFrameSize) / 2, (kHeight - kFrameSize) / 2, kFrameSize, kFrameSize,
-              kFrameSize * record.frame, 0);
+    const win::SkinBitmap ring(dc, resources::FindSkin(VELMO_BITMAP_WAIT_RING), dpi);
+    const int frame_size = win::Scaled(kFrameSize, dpi);
+    ring.Copy(dc, (win::Scaled(kWidth, dpi) - frame_size) / 2, (win::Scaled(kHeight, dpi) - frame_size) / 2, frame_size,
+              frame_size, frame_size * record.frame, 0);
     if (!record.step_line.empty()) {
-        const win::SelectedObject font(dc, GetStockObject(DEFAULT_GUI_FONT));
+        const win::SelectedObject font(dc, record.font.Get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        RECT line = kStepLine;
+        RECT line = win::Scaled(kStepLine, dpi);
         DrawTextW(dc, record.step_line.c_str(), static_cast<int>(record.step_line.size()), &line,
                   DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
@@ -66,7 +79,8 @@ void OnPaint(HWND window, const WaitRecord& record) {
 void OnStep(HWND window, WaitRecord& record, WPARAM number) {
     record.step_line = StepLine(record.steps, number);
     SetWindowTextW(window, record.step_line.c_str());
-    InvalidateRect(window, &kStepLine, FALSE);
+    const RECT line = win::Scaled(kStepLine, record.dpi);
+    InvalidateRect(window, &line, FALSE);
     if (!IsWindowVisible(window)) {
         ShowWindow(window, SW_SHOWNORMAL);
     }
@@ -90,8 +104,16 @@ void OnDestroy(HWND window) {
     PostQuitMessage(0);
 }
 
+void OnDpiChanged(HWND window, WaitRecord& record, int dpi, const RECT& suggested) {
+    UseDpi(record, dpi);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
 std::unique_ptr<WaitRecord> MakeWaitRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<WaitRecord>();
+    UseDpi(*record, win::WindowDpi(create.hwndParent));
     if (const auto* steps = static_cast<const std::span<const std::string_view>*>(create.lpCreateParams)) {
         record->steps = *steps;
     }
@@ -110,6 +132,7 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
     case WM_RBUTTONDBLCLK: MessageBeep(MB_OK); return DefWindowProcW(window, message, wparam, lparam);
     case kJobStepMessage: OnStep(window, record, wparam); return 0;
     case kJobFinishedMessage: OnJobFinished(window); return 0;
+    case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -121,8 +144,10 @@ int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
                       const std::function<void(HWND wait_window)>& created, bool show_now) {
     RECT around{};
     GetWindowRect(owner, &around);
-    HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + kOffsetX, around.top + kOffsetY,
-                                  kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), &steps);
+    const int dpi = win::WindowDpi(owner);
+    HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + win::Scaled(kOffsetX, dpi),
+                                  around.top + win::Scaled(kOffsetY, dpi), win::Scaled(kWidth, dpi),
+                                  win::Scaled(kHeight, dpi), owner, nullptr, GetModuleHandleW(nullptr), &steps);
     // The owner takes no input from the moment the work may start, not only
     // once the loop runs: nothing may start beside the work in between.
     if (window != nullptr) {

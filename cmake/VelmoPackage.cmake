@@ -31,7 +31,7 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 # CMake's own installer template asks for administrator rights.
 list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/installer)
-set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/velmo.ico)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/images/velmo.ico)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoPackageGenerator.cmake)
 include(cmake/VelmoSigning.cmake)
 list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoShippedFiles.cmake)

@@ -1,19 +1,23 @@
 #!/usr/bin/python3
-"""Draws the program's bitmaps and icon into this folder.
+"""Draws the program's bitmaps, once for each scale it shows, and its icon.
 
-Run with Debian's /usr/bin/python3 (it has python3-pil). Every shape is drawn
-at several times the final size and reduced with a box filter, which gives
-anti-aliased edges and the same bytes on every run.
+Usage: make_images.py OUTPUT_DIR. The build runs it with Debian's
+/usr/bin/python3 (it has python3-pil). Every shape is drawn at several times
+the final size and reduced with a box filter, which gives anti-aliased edges
+and the same bytes on every run.
+
+At a scale other than 100 %, lines that bound a skin's pieces land where the
+program cuts them, on whole pixels (MulDiv's rounding); everything else is
+drawn at the exact scale within its piece.
 """
 
 import io
 import math
 import struct
+import sys
 from pathlib import Path
 
 from PIL import Image, ImageDraw
-
-HERE = Path(__file__).resolve().parent
 
 WHITE = (255, 255, 255)
 BAND_OUTLINE = (74, 77, 86)
@@ -23,15 +27,37 @@ BAND_ROWS = 30
 EDGE_GREY = (208, 210, 215)
 SKIN_WIDTH, SKIN_HEIGHT, TITLE_HEIGHT = 144, 47, 43
 CLOSE_BOX_X, CLOSE_BOX_Y, CLOSE_BOX_W, CLOSE_BOX_H = 88, 1, 45, 20
+TEXT_BUTTON_W, TEXT_BUTTON_H, TEXT_BUTTON_BELOW = 37, 33, 2
+RING_FRAME, RING_FRAMES = 48, 8
+LOGO_SIZE = 64
+SCALE_DPIS = (96, 120, 144, 168, 192, 240, 288)
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+class Scale:
+    """One DPI's sizes, from those at 96 DPI."""
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+
+    def edge(self, v):
+        """A whole-pixel edge, rounded as the program's MulDiv rounds it."""
+        return (2 * v * self.dpi + 96) // 192
+
+    def at(self, v):
+        """The exact scaled length; whole ones stay ints so that 100 % draws as it always has."""
+        scaled = v * (self.dpi / 96)
+        return int(scaled) if scaled == int(scaled) else scaled
 
 
 def mix(a, b, t):
     return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
 
 
-def band_colour(y):
-    """Colour of the title band at pixel row y (rows 1 to 28 lie inside the outline)."""
-    return mix(BAND_TOP, BAND_BOTTOM, max(0.0, min(1.0, (y - 1) / (BAND_ROWS - 3))))
+def band_colour(y, scale):
+    """Colour of the title band at final pixel row y, inside the outline's top and bottom rows."""
+    first, last = scale.edge(1), scale.edge(BAND_ROWS - 1) - 1
+    return mix(BAND_TOP, BAND_BOTTOM, max(0.0, min(1.0, (y - first) / (last - first))))
 
 
 def vertical_gradient(draw, box, top, bottom, scale):
@@ -47,92 +73,102 @@ def reduce(image, scale):
     return image.reduce(scale) if scale > 1 else image
 
 
-def draw_band(draw, width, scale):
-    """The near-black title band with its lighter outline, rows 0 to BAND_ROWS - 1."""
-    s = scale
-    draw.rectangle([0, 0, width * s - 1, BAND_ROWS * s - 1], fill=BAND_OUTLINE)
-    for y in range(1, BAND_ROWS - 1):
-        draw.rectangle([s, y * s, (width - 1) * s - 1, (y + 1) * s - 1], fill=band_colour(y))
+def draw_band(draw, width, scale, s):
+    """The near-black title band with its lighter outline, over the skin's top BAND_ROWS rows."""
+    outline = scale.edge(1)
+    draw.rectangle([0, 0, width * s - 1, scale.edge(BAND_ROWS) * s - 1], fill=BAND_OUTLINE)
+    for y in range(outline, scale.edge(BAND_ROWS - 1)):
+        draw.rectangle([outline * s, y * s, (width - outline) * s - 1, (y + 1) * s - 1], fill=band_colour(y, scale))
 
 
-def draw_close_box(draw, x, y, state, scale):
-    """The close button's box with its white "x"; state 0 normal, 1 hover, 2 pressed."""
+def draw_close_box(draw, x, y, state, scale, s):
+    """The close button's box with its white "x", filling its piece at final pixel (x, y).
+
+    State 0 is normal, 1 hover, 2 pressed.
+    """
     box, cross = [((20, 21, 25), (236, 236, 238)),
                   ((86, 89, 99), (255, 255, 255)),
                   ((122, 124, 132), (214, 215, 219))][state]
-    s = scale
-    draw.rounded_rectangle([x * s, y * s, (x + CLOSE_BOX_W) * s - 1, (y + CLOSE_BOX_H) * s - 1],
-                           radius=3 * s, fill=box)
-    cx, cy, half = x + CLOSE_BOX_W / 2, y + CLOSE_BOX_H / 2, 3.6
+    w, h = scale.edge(CLOSE_BOX_W), scale.edge(CLOSE_BOX_H)
+    draw.rounded_rectangle([x * s, y * s, (x + w) * s - 1, (y + h) * s - 1], radius=scale.at(3) * s, fill=box)
+    cx, cy, half = x + w / 2, y + h / 2, scale.at(3.6)
     for sign in (-1, 1):
         draw.line([((cx - half) * s, (cy - sign * half) * s), ((cx + half) * s, (cy + sign * half) * s)],
-                  fill=cross, width=round(1.5 * s))
+                  fill=cross, width=round(scale.at(1.5) * s))
 
 
-def frame_skin(with_close_box):
-    """144 by 47: title area (band over the top of the white body), then the bottom border."""
+def frame_skin(scale, with_close_box):
+    """144 by 47 at 100 %: title area (band over the top of the white body), then the bottom border."""
     s = 4
-    image = Image.new("RGB", (SKIN_WIDTH * s, SKIN_HEIGHT * s), WHITE)
+    width, height, side = scale.edge(SKIN_WIDTH), scale.edge(SKIN_HEIGHT), scale.edge(3)
+    band, title = scale.edge(BAND_ROWS), scale.edge(TITLE_HEIGHT)
+    image = Image.new("RGB", (width * s, height * s), WHITE)
     draw = ImageDraw.Draw(image)
-    draw.rectangle([0, BAND_ROWS * s, 3 * s - 1, SKIN_HEIGHT * s - 1], fill=EDGE_GREY)
-    draw.rectangle([(SKIN_WIDTH - 3) * s, BAND_ROWS * s, SKIN_WIDTH * s - 1, SKIN_HEIGHT * s - 1], fill=EDGE_GREY)
-    draw.rectangle([0, TITLE_HEIGHT * s, SKIN_WIDTH * s - 1, SKIN_HEIGHT * s - 1], fill=EDGE_GREY)
-    draw_band(draw, SKIN_WIDTH, s)
+    draw.rectangle([0, band * s, side * s - 1, height * s - 1], fill=EDGE_GREY)
+    draw.rectangle([(width - side) * s, band * s, width * s - 1, height * s - 1], fill=EDGE_GREY)
+    draw.rectangle([0, title * s, width * s - 1, height * s - 1], fill=EDGE_GREY)
+    draw_band(draw, width, scale, s)
     if with_close_box:
-        draw_close_box(draw, CLOSE_BOX_X, CLOSE_BOX_Y, 0, s)
+        # The program keeps the close button this far from the window's right edge.
+        close_x = width - scale.edge(SKIN_WIDTH - CLOSE_BOX_X)
+        draw_close_box(draw, close_x, scale.edge(CLOSE_BOX_Y), 0, scale, s)
     return reduce(image, s)
 
 
-def close_button():
-    """45 by 60: normal, hover and pressed, each 45 by 20, over the band rows they cover."""
+def close_button(scale):
+    """Normal, hover and pressed, each 45 by 20 at 100 %, one under another, over the band rows they cover."""
     s = 4
-    image = Image.new("RGB", (CLOSE_BOX_W * s, 3 * CLOSE_BOX_H * s), WHITE)
+    w, h, top_row = scale.edge(CLOSE_BOX_W), scale.edge(CLOSE_BOX_H), scale.edge(CLOSE_BOX_Y)
+    image = Image.new("RGB", (w * s, 3 * h * s), WHITE)
     draw = ImageDraw.Draw(image)
     for state in range(3):
-        top = state * CLOSE_BOX_H
-        for r in range(CLOSE_BOX_H):
-            draw.rectangle([0, (top + r) * s, CLOSE_BOX_W * s - 1, (top + r + 1) * s - 1],
-                           fill=band_colour(CLOSE_BOX_Y + r))
-        draw_close_box(draw, 0, top, state, s)
+        top = state * h
+        for r in range(h):
+            draw.rectangle([0, (top + r) * s, w * s - 1, (top + r + 1) * s - 1], fill=band_colour(top_row + r, scale))
+        draw_close_box(draw, 0, top, state, scale, s)
     return reduce(image, s)
 
 
-def text_button():
-    """37 by 101: three 37 by 33 bands (normal, hover, pressed) of a light box with a grey border."""
+def text_button(scale):
+    """Three 37 by 33 bands at 100 % (normal, hover, pressed) of a light box with a grey border, then 2 white rows."""
     s = 4
     looks = [((178, 180, 187), (250, 250, 251), (233, 234, 237)),
              ((150, 153, 162), (255, 255, 255), (245, 246, 248)),
              ((140, 143, 152), (222, 223, 227), (212, 213, 218))]
-    image = Image.new("RGB", (37 * s, 101 * s), WHITE)
+    w, h, border = scale.edge(TEXT_BUTTON_W), scale.edge(TEXT_BUTTON_H), scale.edge(1)
+    image = Image.new("RGB", (w * s, (3 * h + scale.edge(TEXT_BUTTON_BELOW)) * s), WHITE)
     draw = ImageDraw.Draw(image)
-    for state, (border, top, bottom) in enumerate(looks):
-        y = 33 * state
-        draw.rounded_rectangle([0, y * s, 37 * s - 1, (y + 33) * s - 1], radius=4 * s, fill=border)
-        inner = Image.new("RGB", (35 * s, 31 * s))
-        vertical_gradient(ImageDraw.Draw(inner), (0, 0, 35, 31), top, bottom, s)
+    for state, (edge, top, bottom) in enumerate(looks):
+        y = h * state
+        draw.rounded_rectangle([0, y * s, w * s - 1, (y + h) * s - 1], radius=scale.at(4) * s, fill=edge)
+        inner_w, inner_h = w - 2 * border, h - 2 * border
+        inner = Image.new("RGB", (inner_w * s, inner_h * s))
+        vertical_gradient(ImageDraw.Draw(inner), (0, 0, inner_w, inner_h), top, bottom, s)
         mask = Image.new("L", inner.size, 0)
-        ImageDraw.Draw(mask).rounded_rectangle([0, 0, inner.width - 1, inner.height - 1], radius=3 * s, fill=255)
-        image.paste(inner, (s, (y + 1) * s), mask)
+        ImageDraw.Draw(mask).rounded_rectangle([0, 0, inner.width - 1, inner.height - 1], radius=scale.at(3) * s,
+                                               fill=255)
+        image.paste(inner, (border * s, (y + border) * s), mask)
     return reduce(image, s)
 
 
-def wait_ring():
-    """384 by 48: eight 48 by 48 frames; the dark segment moves one place clockwise per frame."""
+def wait_ring(scale):
+    """Eight 48 by 48 frames at 100 %, side by side; the dark segment moves one place clockwise per frame."""
     s = 8
     segments = 8
     shades = {0: (58, 61, 69), 1: (132, 135, 143), 2: (178, 180, 186)}
     rest = (214, 216, 220)
-    image = Image.new("RGB", (384 * s, 48 * s), WHITE)
+    cell = scale.edge(RING_FRAME)
+    image = Image.new("RGB", (RING_FRAMES * cell * s, cell * s), WHITE)
     draw = ImageDraw.Draw(image)
-    for frame in range(8):
-        cx, cy = (48 * frame + 24) * s, 24 * s
+    for frame in range(RING_FRAMES):
+        cx, cy = (cell * frame + cell // 2) * s, cell // 2 * s
         for k in range(segments):
             colour = shades.get((frame - k) % segments, rest)
             angle = math.radians(-90 + 360 * k / segments)
-            inner, outer = 9.5 * s, 18.5 * s
+            inner, outer = scale.at(9.5) * s, scale.at(18.5) * s
             p0 = (cx + inner * math.cos(angle), cy + inner * math.sin(angle))
             p1 = (cx + outer * math.cos(angle), cy + outer * math.sin(angle))
-            width = 5.5 * s
+            width = scale.at(5.5) * s
             draw.line([p0, p1], fill=colour, width=round(width))
             for px, py in (p0, p1):
                 r = width / 2
@@ -142,7 +178,7 @@ def wait_ring():
 
 def logo_layer(size, background):
     """The logo at size by size: a white outlined triangle and a heartbeat line on a dark rounded square."""
-    s = 8 if size < 128 else 2
+    s = 8 if size < 256 else 2
     unit = size * s / 64.0
     image = Image.new("RGBA", (size * s, size * s), background)
     square = Image.new("RGBA", image.size)
@@ -196,18 +232,26 @@ def write_icon(path, sizes):
     path.write_bytes(out)
 
 
-def main():
-    images = {
-        "logo.bmp": logo_layer(64, (255, 255, 255, 255)).convert("RGB"),
-        "main_frame.bmp": frame_skin(with_close_box=True),
-        "message_frame.bmp": frame_skin(with_close_box=False),
-        "close_button.bmp": close_button(),
-        "text_button.bmp": text_button(),
-        "wait_ring.bmp": wait_ring(),
+def skins(scale):
+    return {
+        "logo": logo_layer(scale.edge(LOGO_SIZE), (255, 255, 255, 255)).convert("RGB"),
+        "main_frame": frame_skin(scale, with_close_box=True),
+        "message_frame": frame_skin(scale, with_close_box=False),
+        "close_button": close_button(scale),
+        "text_button": text_button(scale),
+        "wait_ring": wait_ring(scale),
     }
-    for name, image in images.items():
-        image.save(HERE / name, format="BMP")
-    write_icon(HERE / "velmo.ico", [16, 24, 32, 48, 64, 256])
+
+
+def main():
+    out = Path(sys.argv[1])
+    out.mkdir(parents=True, exist_ok=True)
+    for dpi in SCALE_DPIS:
+        # The 100 % names are those the bitmaps had before there were other scales.
+        suffix = "" if dpi == 96 else f"_{dpi * 100 // 96}"
+        for name, image in skins(Scale(dpi)).items():
+            image.save(out / f"{name}{suffix}.bmp", format="BMP")
+    write_icon(out / "velmo.ico", ICON_SIZES)
 
 
 if __name__ == "__main__":

@@ -8,3 +8,7 @@
 #define VELMO_BITMAP_CLOSE_BUTTON 5459
 #define VELMO_BITMAP_TEXT_BUTTON 5460
 #define VELMO_BITMAP_WAIT_RING 5461
+
+// The bitmap of skin `id` drawn for scale k: 0 is 100 %, then 125, 150, 175,
+// 200, 250 and 300 %.
+#define VELMO_SKIN_AT_SCALE(id, k) ((id) + 1000 * (k))

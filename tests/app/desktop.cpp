@@ -205,6 +205,26 @@ HWND TestParent::AddChild(const wchar_t* class_name, const wchar_t* text, int id
 const std::vector<ParentEvent>& TestParent::Events() const { return g_events; }
 void TestParent::ClearEvents() { g_events.clear(); }
 
+namespace {
+
+void SetPrefixDpi(int dpi) {
+    HKEY desktop = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &desktop,
+                        nullptr) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "the display scale cannot be set";
+        return;
+    }
+    const DWORD value = static_cast<DWORD>(dpi);
+    RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(desktop);
+}
+
+}  // namespace
+
+PrefixScale::PrefixScale(int dpi) { SetPrefixDpi(dpi); }
+
+PrefixScale::~PrefixScale() { SetPrefixDpi(96); }
+
 void PrepareDesktop() {
     static const bool registered = [] {
         HKEY x11_settings = nullptr;

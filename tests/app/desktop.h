@@ -65,6 +65,17 @@ private:
     HWND window_;
 };
 
+// Sets the prefix's display scale for its life, then 96 DPI again. Wine
+// reads it (the LogPixels value) when a program starts, so it holds for the
+// programs started meanwhile.
+class PrefixScale {
+public:
+    explicit PrefixScale(int dpi);
+    ~PrefixScale();
+    PrefixScale(const PrefixScale&) = delete;
+    PrefixScale& operator=(const PrefixScale&) = delete;
+};
+
 // Once per run: registers the shell's window classes and the test parent's,
 // and tells Wine not to hand the windows to a window manager. Xvfb has none,
 // and Wine would wait two seconds for it whenever a window is hidden.

@@ -292,8 +292,8 @@ protected:
         return code;
     }
 
-    // Types the demo account into the fields and presses the command's button.
-    static void Press(HWND main, int command) {
+    // Types the demo account into the fields.
+    static void TypeAccount(HWND main) {
         SetForegroundWindow(main);
         for (const auto& [field, text] :
              {std::pair(app::kUserNameId, kDemoUser), std::pair(app::kPasswordId, kDemoPassword)}) {
@@ -302,7 +302,6 @@ protected:
             SendMessageW(GetDlgItem(main, field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
             TypeText(text);
         }
-        ClickAt(ScreenPoint(GetDlgItem(main, command), 60, 16));
     }
 
     // The message a job ends with, and the step lines its wait window showed.
@@ -313,10 +312,20 @@ protected:
         std::vector<milliseconds> seen_after;
     };
 
-    static JobEnd JobRunFrom(HWND main, int command) {
+    // With `screenshots`, the windows are saved as <screenshots>_main.png
+    // once the account is typed, _wait.png at the third step, _message.png.
+    static JobEnd JobRunFrom(HWND main, int command, const char* screenshots = nullptr) {
+        const auto save = [&](const char* what, const RECT& area) {
+            if (screenshots != nullptr) {
+                Sleep(300);
+                SavePng(CaptureScreen(area), Screenshots() + "/" + screenshots + what);
+            }
+        };
         JobEnd end;
+        TypeAccount(main);
+        save("_main.png", WindowRect(main));
         const auto pressed = std::chrono::steady_clock::now();
-        Press(main, command);
+        ClickAt(ScreenPoint(GetDlgItem(main, command), 60, 16));
         HWND message = nullptr;
         while (!message && std::chrono::steady_clock::now() < pressed + milliseconds(180000)) {
             HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
@@ -325,11 +334,19 @@ protected:
                 end.lines.push_back(line);
                 end.seen_after.push_back(
                     std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - pressed));
+                if (end.lines.size() == 3) {
+                    save("_wait.png", WindowRect(main));
+                }
             }
             message = FindWindowW(app::kMessageBoxClass, nullptr);
             Sleep(20);
         }
         if (message) {
+            RECT both{};
+            const RECT main_place = WindowRect(main);
+            const RECT message_place = WindowRect(message);
+            UnionRect(&both, &main_place, &message_place);
+            save("_message.png", both);
             end.message = TextOf(message);
             PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
             WaitUntil([&] { return !IsWindow(message); });
@@ -459,6 +476,24 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
     EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "closing the window ends driver.exe";
+}
+
+TEST_F(EndToEndTest, AtOneAndAHalfTimesTheScaleTheProgramDrawsItsWindowsForIt) {
+    const PrefixScale scale(144);
+    SetChromeVersion(kStandInChromeVersionW);
+    HANDLE program = Start();
+    HWND main = StartedMainWindow();
+    ASSERT_NE(main, nullptr);
+    const RECT window = WindowRect(main);
+    EXPECT_EQ(window.right - window.left, 450);
+    EXPECT_EQ(window.bottom - window.top, 656);
+
+    const JobEnd signed_up = JobRunFrom(main, app::kSignUpId, "end_to_end_150");
+    EXPECT_EQ(Words(signed_up.message), Words(L"You have already created and activated your account."));
+    ASSERT_FALSE(signed_up.lines.empty());
+    EXPECT_TRUE(signed_up.lines.back() == L"Send the sign-up request (10 of 10)");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
 }
 
 TEST_F(EndToEndTest, ACloseRequestWhileAMessageIsOpenIsIgnoredAndTheProgramStillEndsWithItsDriver) {

@@ -11,11 +11,13 @@
 #include "app/cue_edit.h"
 #include "app/image_button.h"
 #include "app/message_box.h"
+#include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
 #include "tests/app/shown_message.h"
+#include "win/display_scale.h"
 #include "win/message_loop.h"
 
 namespace velmo::test {
@@ -131,6 +133,49 @@ TEST_F(MainWindowTest, TheWindowIsCentredAndItsControlsStandInTheirPlaces) {
         EXPECT_EQ(place.right, c.place.right);
         EXPECT_EQ(place.bottom, c.place.bottom);
     }
+}
+
+// Wine cannot show a move between screens of different scales, so the test
+// sends what Windows sends then.
+TEST_F(MainWindowTest, MovedToAScreenOfAnotherScaleTheWindowTakesTheSuggestedPlaceAndItsControlsFollow) {
+    constexpr int kDpi = 144;
+    Open();
+    std::vector<std::pair<HWND, RECT>> before;
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        before.emplace_back(child, ChildRect(child));
+    }
+    ASSERT_EQ(before.size(), 10u);
+    const RECT suggested{60, 40, 60 + 450, 40 + 656};
+    SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+
+    const RECT window = WindowRect(window_);
+    EXPECT_EQ(window.left, suggested.left);
+    EXPECT_EQ(window.top, suggested.top);
+    EXPECT_EQ(window.right, suggested.right);
+    EXPECT_EQ(window.bottom, suggested.bottom);
+    for (const auto& [child, place] : before) {
+        SCOPED_TRACE(GetDlgCtrlID(child));
+        const RECT expected = win::Scaled(place, kDpi);
+        const RECT now = ChildRect(child);
+        EXPECT_EQ(now.left, expected.left);
+        EXPECT_EQ(now.top, expected.top);
+        EXPECT_EQ(now.right, expected.right);
+        EXPECT_EQ(now.bottom, expected.bottom);
+    }
+    const auto hit_at_row = [&](int y) {
+        const POINT point = ScreenPoint(window_, 150, y);
+        return SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+    };
+    EXPECT_EQ(hit_at_row(win::Scaled(kDragAreaHeight, kDpi) - 1), HTCAPTION) << "the drag area grew with the title";
+    EXPECT_EQ(hit_at_row(win::Scaled(kDragAreaHeight, kDpi)), HTCLIENT);
+
+    const RECT pre_race = ChildRect(Control(kPreRaceId));
+    const std::wstring shown = MessageShownBy([&] {
+        ClickAt(ScreenPoint(window_, (pre_race.left + pre_race.right) / 2, (pre_race.top + pre_race.bottom) / 2));
+        PumpFor(milliseconds(300));
+    });
+    EXPECT_TRUE(shown == L"This feature is not available in the current version.");
+    SavePng(CaptureClient(window_), "screenshots/main_window_moved_to_150.png");
 }
 
 TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {

@@ -11,6 +11,8 @@ namespace {
 using app::LayOutMessageBox;
 using app::TextExtent;
 
+constexpr int kLineGap = 5;
+
 // Every character 10 pixels wide, every line 13 pixels high.
 TextExtent FixedWidth(const std::wstring& text) {
     int widest = 0;
@@ -40,7 +42,7 @@ class MessageBoxLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MessageBoxLayoutTest, WrapsAtWordsAndCountsTheGaps) {
     const LayoutCase& c = GetParam();
-    const app::MessageBoxLayout layout = LayOutMessageBox(c.message, c.available, FixedWidth);
+    const app::MessageBoxLayout layout = LayOutMessageBox(c.message, c.available, kLineGap, FixedWidth);
     EXPECT_TRUE(layout.text == c.text);
     EXPECT_EQ(layout.text_width, c.width);
     EXPECT_EQ(layout.text_height, c.height);

@@ -6,6 +6,7 @@
 #include "app/message_box.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/message_loop.h"
 
@@ -19,7 +20,7 @@ constexpr wchar_t kChromeMissing[] =
 
 // The text's size as the message box measures it: same font, no word breaks.
 SIZE Measured(const std::wstring& text) {
-    const win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY);
+    const win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY, win::kDefaultDpi);
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font.Get());
     RECT area{};
