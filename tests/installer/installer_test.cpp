@@ -241,6 +241,15 @@ protected:
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         chosen_ = fs::temp_directory_path() / "velmo-installer-chosen";
         RemoveEveryTrace();
+        // The installer rightly refuses to run beside a running copy; one that
+        // another test's program leaves in this prefix would fail these tests
+        // with the installer's refusal and no word of why.
+        const auto running_copy = [] {
+            return RunningProgramMutexExists() || FindWindowW(app::kMainWindowClass, nullptr) != nullptr;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return !running_copy(); }, milliseconds(10000)))
+            << (RunningProgramMutexExists() ? "another program holds the running programs' mutex"
+                                            : "another program's main window is open");
     }
 
     void TearDown() override {
