@@ -31,6 +31,7 @@ enum ButtonState { kNormal, kHover, kPressed, kDisabled };
 // The skin's geometry and the properties' places are at 96 DPI.
 constexpr int kBandHeight = 33;
 constexpr int kCornerSize = 18;
+constexpr int kRightColumnsX = 19;
 constexpr int kMaxCaptionLength = 128;
 // The focus mark runs inside the skin's rounded border.
 constexpr int kFocusMarkInset = 3;
@@ -367,15 +368,16 @@ int SkinBand(int state, int band_height, int skin_height) {
     return band_height * (state + 1) <= skin_height ? state : kNormal;
 }
 
-// The right columns and bottom rows are each the skin's last corner-sized
-// ones, which at 96 DPI start at 19 and 15.
+// The right columns start at 19 and the bottom rows at 15 at 96 DPI, whatever
+// the skin; at other DPIs each ends where its 96-DPI end scales to, so that
+// rounding cannot take a piece past the skin's band.
 void PaintNinePieces(HDC dc, const win::SkinBitmap& skin, const ButtonRecord& button, int state, int width,
                      int height) {
     const int band_height = ScaledFor(button, kBandHeight);
     const int corner = ScaledFor(button, kCornerSize);
     const int s = band_height * SkinBand(state, band_height, skin.Height());
     const int bottom_rows = s + band_height - corner;
-    const int right_columns = skin.Width() - corner;
+    const int right_columns = ScaledFor(button, kRightColumnsX + kCornerSize) - corner;
     const int bottom_y = height - corner;
     const int right_x = width - corner;
     skin.Copy(dc, {0, s, corner, corner}, 0, 0);
