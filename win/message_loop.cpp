@@ -5,6 +5,13 @@ namespace velmo::win {
 int RunMessageLoop(HWND dialog) {
     MSG message{};
     for (;;) {
+        // A window's quit comes after everything already posted, such as a
+        // click on its owner, enabled again as the window went: those belong
+        // to the loop outside, not to one whose window has gone.
+        if (!IsWindow(dialog)) {
+            const BOOL quit = PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+            return quit ? static_cast<int>(message.wParam) : 0;
+        }
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             return static_cast<int>(message.wParam);

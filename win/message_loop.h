@@ -6,6 +6,8 @@ namespace velmo::win {
 
 // Runs the thread's messages until the quit message, offering each first to
 // the dialog keyboard handling of `dialog`; returns the quit message's code.
+// Once `dialog` is gone it ends with its quit, leaving what came before the
+// quit for the loop outside.
 int RunMessageLoop(HWND dialog);
 
 // Shows the window (unless `show` is false: it then shows itself when it

@@ -11,6 +11,7 @@ namespace {
 
 constexpr wchar_t kModalClass[] = L"VelmoModalLoopTestWindow";
 constexpr UINT kRunAction = WM_APP + 1;
+constexpr UINT kOwnerCommand = WM_APP + 2;
 
 // What the modal window does from inside its own loop.
 std::function<void(HWND)> modal_action;
@@ -74,6 +75,21 @@ protected:
 TEST_F(ModalLoopTest, TheWindowsOwnQuitEndsOnlyItsLoop) {
     EXPECT_EQ(RunWith([](HWND window) { DestroyWindow(window); }), -1);
     EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+// As when the wait window ends and enables its owner, and a click on the
+// owner arrives before the wait window's quit: the click must not run inside
+// the ending loop, where a message it opened would take that quit as its own.
+TEST_F(ModalLoopTest, WhatArrivesAsTheWindowEndsIsLeftForTheLoopOutside) {
+    EXPECT_EQ(RunWith([](HWND window) {
+                  HWND owner = GetWindow(window, GW_OWNER);
+                  EnableWindow(owner, TRUE);
+                  PostMessageW(owner, kOwnerCommand, 0, 0);
+                  DestroyWindow(window);
+              }),
+              -1);
+    MSG command{};
+    EXPECT_TRUE(PeekMessageW(&command, owner_, kOwnerCommand, kOwnerCommand, PM_REMOVE));
 }
 
 TEST_F(ModalLoopTest, AQuitTheWindowDidNotCauseIsLeftForTheLoopOutside) {
