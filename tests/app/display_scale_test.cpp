@@ -44,9 +44,6 @@ constexpr std::array<WindowSize, 4> kScales{{{96, 300, 437}, {120, 375, 546}, {1
 // Wine takes the prefix's scale when a program starts, so each scale is
 // checked by a run of this program of its own.
 TEST(DisplayScale, AtEachScaleTheWindowsAreDrawnForIt) {
-    if (CheckedDpi() != 0) {
-        GTEST_SKIP() << "the run for one scale";
-    }
     std::array<wchar_t, MAX_PATH> self{};
     GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
     for (const WindowSize& scale : kScales) {
