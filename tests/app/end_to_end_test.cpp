@@ -494,8 +494,7 @@ TEST_F(EndToEndTest, AtOneAndAHalfTimesTheScaleTheProgramDrawsItsWindowsForIt) {
     EXPECT_TRUE(signed_up.lines.back() == L"Send the sign-up request (10 of 10)");
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
-    // The next test's start-up waits for its own driver, not this one.
-    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "closing the window ends driver.exe";
 }
 
 TEST_F(EndToEndTest, ACloseRequestWhileAMessageIsOpenIsIgnoredAndTheProgramStillEndsWithItsDriver) {
