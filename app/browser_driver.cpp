@@ -64,7 +64,8 @@ driver::FoundDriver BrowserDriver::FindOrDownload(const StepReporter& report) co
         return finder_.Bundled();
     }
     driver::FoundDriver found = finder_.FindReady(*chrome_major_);
-    return std::holds_alternative<driver::NoDriver>(found) ? finder_.Download(*chrome_major_, report) : std::move(found);
+    return std::holds_alternative<driver::NoDriver>(found) ? finder_.Download(*chrome_major_, report)
+                                                           : std::move(found);
 }
 
 std::optional<std::wstring> BrowserDriver::Start(driver::ChosenDriver chosen) {

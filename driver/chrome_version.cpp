@@ -29,7 +29,8 @@ std::vector<std::filesystem::path> ChromeExeCandidates() {
     std::vector<std::filesystem::path> candidates;
     for (const wchar_t* root : kInstallRoots) {
         if (const std::wstring folder = EnvironmentText(root); !folder.empty()) {
-            candidates.push_back(std::filesystem::path(folder) / L"Google" / L"Chrome" / L"Application" / L"chrome.exe");
+            candidates.push_back(std::filesystem::path(folder) / L"Google" / L"Chrome" / L"Application" /
+                                 L"chrome.exe");
         }
     }
     for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {

@@ -122,8 +122,8 @@ CheckResult DriverFinder::CheckCached(const Version& version, ULONGLONG deadline
 CheckResult DriverFinder::CheckUntil(const std::filesystem::path& file, const Version& version,
                                      const std::optional<win::Sha256>& recorded, ULONGLONG deadline) const {
     return TryWhileHeld([&] { return CheckDriver(file, version, recorded, check_); },
-                        [](const CheckResult& result) { return std::holds_alternative<HeldDriver>(result); },
-                        deadline, sources_.held_pause);
+                        [](const CheckResult& result) { return std::holds_alternative<HeldDriver>(result); }, deadline,
+                        sources_.held_pause);
 }
 
 bool DriverFinder::MayDownload() const {
@@ -196,9 +196,9 @@ FoundDriver DriverFinder::TryDownload(int chrome_major, const DownloadStepReport
     if (!unpacked.hash) {
         return unpacked.held ? FoundDriver(*unpacked.held) : NoDriver{};
     }
-    const Placing placed = TryWhileHeld([&] { return cache_.Place(download->version, *unpacked.hash); },
-                                        [](Placing placing) { return placing == Placing::kHeld; }, deadline,
-                                        sources_.held_pause);
+    const Placing placed =
+        TryWhileHeld([&] { return cache_.Place(download->version, *unpacked.hash); },
+                     [](Placing placing) { return placing == Placing::kHeld; }, deadline, sources_.held_pause);
     if (placed == Placing::kHeld) {
         return HeldDriver{.file = cache_.IncomingDriver(), .hash = unpacked.hash, .start_error = ERROR_SUCCESS};
     }
@@ -207,8 +207,9 @@ FoundDriver DriverFinder::TryDownload(int chrome_major, const DownloadStepReport
     }
     cache_.Prune(download->version, kVersionsKept);
     if (unpacked.held) {
-        return HeldDriver{
-            .file = cache_.DriverOf(download->version), .hash = unpacked.hash, .start_error = unpacked.held->start_error};
+        return HeldDriver{.file = cache_.DriverOf(download->version),
+                          .hash = unpacked.hash,
+                          .start_error = unpacked.held->start_error};
     }
     return CheckedFromCache(chrome_major, deadline);
 }

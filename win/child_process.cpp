@@ -37,7 +37,7 @@ std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, 
     }
     PROCESS_INFORMATION created{};
     if (!process_creator.load()(program.c_str(), command_line.data(), nullptr, nullptr, inherit,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
+                                CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
         return std::nullopt;
     }
     ChildProcess child{ScopedHandle(created.hProcess), ScopedHandle(created.hThread)};

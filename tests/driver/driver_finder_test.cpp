@@ -333,8 +333,7 @@ TEST_F(DriverFinderTest, ANewDownloadThatAnAntivirusProgramHoldsIsKeptAndUsed) {
     const HeldDownload cases[] = {
         {"its check times out once, while the new file is scanned", "scanned-156", milliseconds(600), false, true},
         {"its check times out every time", "unsigned-156", milliseconds(0), false, false},
-        {"it is held open without FILE_SHARE_DELETE while it is moved", "unsigned-156", milliseconds(5000), true,
-         true},
+        {"it is held open without FILE_SHARE_DELETE while it is moved", "unsigned-156", milliseconds(5000), true, true},
     };
     for (const HeldDownload& c : cases) {
         SCOPED_TRACE(c.what);

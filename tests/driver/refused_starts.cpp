@@ -14,8 +14,8 @@ BOOL WINAPI Refuse(LPCWSTR application, LPWSTR command_line, LPSECURITY_ATTRIBUT
         SetLastError(refusal);
         return FALSE;
     }
-    if (!CreateProcessW(application, command_line, process_attributes, thread_attributes, inherit, flags,
-                        environment, folder, startup, created)) {
+    if (!CreateProcessW(application, command_line, process_attributes, thread_attributes, inherit, flags, environment,
+                        folder, startup, created)) {
         return FALSE;
     }
     TerminateProcess(created->hProcess, 1);

@@ -47,7 +47,9 @@ std::string VersionLine(const std::string& version) {
            version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})\r\n";
 }
 
-ULONGLONG Ticks(const FILETIME& time) { return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime; }
+ULONGLONG Ticks(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
 
 void AwaitScan() {
     wchar_t own[MAX_PATH] = {};
