@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -144,7 +143,7 @@ struct ChromeCase {
     const char* expected;
 };
 
-TEST_F(ChromeVersionTest, TheChromeExeThatTheDriverStartsNamesTheVersionAndTheLastRunOneOnlyStandsIn) {
+TEST_F(ChromeVersionTest, ChromeIsFoundAsTheDriverFindsItAndTheLastRunVersionOnlyStandsIn) {
     const wchar_t* const built = kBuiltVersion;
     const wchar_t* const older = kOlderVersion;
     const ChromeCase cases[] = {
