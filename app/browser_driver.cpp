@@ -23,10 +23,11 @@ std::optional<std::wstring> BrowserDriver::Launch(const StepReporter& report) {
     if (!chrome_major_) {
         return Start(finder_.Bundled());
     }
-    auto chosen = finder_.FindReady(*chrome_major_);
-    if (!chosen && finder_.MayDownload()) {
-        chosen = finder_.Download(*chrome_major_, report);
+    driver::FoundDriver found = finder_.FindReady(*chrome_major_);
+    if (std::holds_alternative<driver::NoDriver>(found) && finder_.MayDownload()) {
+        found = finder_.Download(*chrome_major_, report);
     }
+    auto* chosen = std::get_if<driver::ChosenDriver>(&found);
     return chosen ? Start(std::move(*chosen)) : std::nullopt;
 }
 
@@ -40,7 +41,11 @@ std::vector<std::string> BrowserDriver::StepsBeforeJob() const {
 DriverReady BrowserDriver::Ready(const StepReporter& report) {
     if (!Running()) {
         process_.reset();
-        auto chosen = FindOrDownload(report);
+        driver::FoundDriver found = FindOrDownload(report);
+        if (const auto* held = std::get_if<driver::HeldDriver>(&found)) {
+            return DriverReady{{}, HeldDriverFailure(*held, *chrome_major_)};
+        }
+        auto* chosen = std::get_if<driver::ChosenDriver>(&found);
         if (!chosen) {
             return DriverReady{{}, DriverDownloadFailure(*chrome_major_)};
         }
@@ -54,12 +59,13 @@ DriverReady BrowserDriver::Ready(const StepReporter& report) {
     return DriverReady{process_->Address(), {}};
 }
 
-std::optional<driver::ChosenDriver> BrowserDriver::FindOrDownload(const StepReporter& report) const {
+driver::FoundDriver BrowserDriver::FindOrDownload(const StepReporter& report) const {
     if (!chrome_major_) {
         return finder_.Bundled();
     }
-    auto chosen = finder_.FindReady(*chrome_major_);
-    return chosen ? std::move(chosen) : finder_.Download(*chrome_major_, report);
+    driver::FoundDriver found = finder_.FindReady(*chrome_major_);
+    return std::holds_alternative<driver::NoDriver>(found) ? finder_.Download(*chrome_major_, report)
+                                                           : std::move(found);
 }
 
 std::optional<std::wstring> BrowserDriver::Start(driver::ChosenDriver chosen) {

@@ -35,7 +35,7 @@ public:
 
 private:
     bool Running() const { return process_ && process_->Running(); }
-    std::optional<driver::ChosenDriver> FindOrDownload(const StepReporter& report) const;
+    driver::FoundDriver FindOrDownload(const StepReporter& report) const;
     // The failure message, or nothing once `chosen` runs, not yet answered.
     std::optional<std::wstring> Start(driver::ChosenDriver chosen);
     // The failure message, or nothing once the started driver has answered

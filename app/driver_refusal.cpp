@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <system_error>
 
 namespace velmo::app {
 namespace {
@@ -29,11 +31,14 @@ bool OneOf(const std::array<DWORD, N>& codes, DWORD error) {
     return std::find(codes.begin(), codes.end(), error) != codes.end();
 }
 
-}  // namespace
-
-std::wstring DriverStartFailure(DWORD error, const std::filesystem::path& file) {
+std::wstring AbsoluteName(const std::filesystem::path& file) {
     std::error_code ignored;
-    const std::wstring name = std::filesystem::absolute(file, ignored).wstring();
+    return std::filesystem::absolute(file, ignored).wstring();
+}
+
+// What to ask of whoever refused the file `name`, when an antivirus program
+// or a policy did.
+std::optional<std::wstring> RefusalMessage(DWORD error, const std::wstring& name) {
     if (OneOf(kAntivirusRefusals, error)) {
         return L"ERROR: Your antivirus program did not let " + name +
                L" run. Ask it to allow this file (and to restore it, if it was put in quarantine), then try again.";
@@ -42,7 +47,22 @@ std::wstring DriverStartFailure(DWORD error, const std::filesystem::path& file) 
         return L"ERROR: A policy of this computer does not let " + name +
                L" run. Ask your administrator to allow this file, then try again.";
     }
-    return L"ERROR: Failed to initialize WebDriver";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::wstring DriverStartFailure(DWORD error, const std::filesystem::path& file) {
+    return RefusalMessage(error, AbsoluteName(file)).value_or(L"ERROR: Failed to initialize WebDriver");
+}
+
+std::wstring HeldDriverFailure(const driver::HeldDriver& held, int chrome_major) {
+    const std::wstring name = AbsoluteName(held.file);
+    return RefusalMessage(held.start_error, name)
+        .value_or(L"ERROR: The driver for Chrome " + std::to_wstring(chrome_major) +
+                  L" was downloaded, but Windows or an antivirus program held " + name +
+                  L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow "
+                  L"this file.");
 }
 
 }  // namespace velmo::app

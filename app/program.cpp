@@ -13,7 +13,6 @@
 #include "driver/chrome_version.h"
 #include "net/socket_library.h"
 #include "win/message_loop.h"
-#include "win/registry.h"
 #include "win/running_program_mutex.h"
 #include "win/shell_open.h"
 #include "win/wide_text.h"
@@ -21,10 +20,8 @@
 namespace velmo::app {
 namespace {
 
-constexpr wchar_t kChromeKey[] = L"Software\\Google\\Chrome\\BLBeacon\\";
 constexpr wchar_t kChromeMissing[] =
     L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.";
-constexpr std::size_t kChromeVersionLength = 100;
 constexpr std::size_t kModulePathLength = 2560;
 
 void ShowSystemError(const wchar_t* text) { MessageBoxW(nullptr, text, L"VelmoAnalyzer", MB_ICONERROR | MB_OK); }
@@ -52,20 +49,6 @@ void EnterProgramFolder() {
     }
 }
 
-// The version Chrome records for the current user, which tells whether it is
-// installed: empty when it is missing. A missing key counts like a missing
-// value, so the key is created; only a key that can be neither opened nor
-// created skips the check.
-std::optional<std::wstring> RecordedChromeVersion() {
-    const win::RegistryKey key = win::OpenOrCreateKey(kChromeKey);
-    if (!key) {
-        return std::nullopt;
-    }
-    std::array<wchar_t, kChromeVersionLength + 1> version{};
-    win::ReadRegistryString(key.Get(), L"version", version.data(), kChromeVersionLength);
-    return version.data();
-}
-
 }  // namespace
 
 int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::DriverSources& drivers) {
@@ -81,9 +64,8 @@ int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::Dr
         return 0;
     case ClassRegistration::kDone: break;
     }
-    const std::optional<std::wstring> recorded_chrome = RecordedChromeVersion();
-    const std::optional<driver::Version> chrome = driver::InstalledChromeVersion();
-    const std::optional<int> chrome_major = chrome ? std::optional(chrome->Major()) : std::nullopt;
+    const driver::InstalledChrome chrome = driver::FindInstalledChrome();
+    const std::optional<int> chrome_major = chrome.version ? std::optional(chrome.version->Major()) : std::nullopt;
     const auto driver = std::make_shared<BrowserDriver>(drivers, chrome_major);
     services.driver = driver;
     HWND main_window = CreateMainWindow(services);
@@ -94,7 +76,7 @@ int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::Dr
     // Until start-up is done with the driver the window takes no input: a
     // click now would start a job beside that work. It paints all the while.
     EnableWindow(main_window, FALSE);
-    if (recorded_chrome && recorded_chrome->empty()) {
+    if (!chrome.found) {
         ShowMessage(main_window, kChromeMissing);
         services.open_url(win::WidenAscii(build::kChromeDownloadUrl));
         return 0;

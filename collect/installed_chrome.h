@@ -4,9 +4,8 @@
 
 namespace velmo::collect {
 
-// The major version of the Chrome installed for the current user, read from
-// the "version" value that Chrome keeps under the current user's
-// Software\Google\Chrome\BLBeacon key; none where there is no such value, as
+// The major version of the Chrome that the driver starts for the current
+// user, as the program's start-up reads it; none where it cannot be told, as
 // on every system but Windows.
 std::optional<int> InstalledChromeMajor();
 

@@ -2,45 +2,76 @@
 
 #include <windows.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "win/file_version.h"
-#include "win/known_folder.h"
 #include "win/registry.h"
 
 namespace velmo::driver {
 namespace {
 
+constexpr const wchar_t* kInstallRoots[] = {L"LOCALAPPDATA", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"};
 constexpr wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe";
-constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon";
+constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon\\";
+constexpr std::size_t kLastRunLength = 100;
+
+std::wstring EnvironmentText(const wchar_t* name) {
+    std::wstring text(MAX_PATH, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, text.data(), static_cast<DWORD>(text.size()));
+    text.resize(length < text.size() ? length : 0);
+    return text;
+}
 
 std::vector<std::filesystem::path> ChromeExeCandidates() {
     std::vector<std::filesystem::path> candidates;
+    for (const wchar_t* root : kInstallRoots) {
+        if (const std::wstring folder = EnvironmentText(root); !folder.empty()) {
+            candidates.push_back(std::filesystem::path(folder) / L"Google" / L"Chrome" / L"Application" /
+                                 L"chrome.exe");
+        }
+    }
     for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         if (const auto named = win::ReadRegistryText(root, kAppPathKey, nullptr); named && !named->empty()) {
             candidates.emplace_back(*named);
         }
     }
-    for (const KNOWNFOLDERID& id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_LocalAppData}) {
-        if (const std::filesystem::path folder = win::KnownFolder(id); !folder.empty()) {
-            candidates.push_back(folder / L"Google" / L"Chrome" / L"Application" / L"chrome.exe");
-        }
-    }
     return candidates;
 }
 
-}  // namespace
-
-std::optional<Version> InstalledChromeVersion() {
+std::optional<Version> ChromeExeVersion() {
     for (const std::filesystem::path& chrome : ChromeExeCandidates()) {
         if (const auto parts = win::FileVersion(chrome)) {
             return Version{{static_cast<int>((*parts)[0]), static_cast<int>((*parts)[1]), static_cast<int>((*parts)[2]),
                             static_cast<int>((*parts)[3])}};
         }
     }
-    const auto last_run = win::ReadRegistryText(HKEY_CURRENT_USER, kLastRunKey, L"version");
-    return last_run ? ParseVersion(*last_run) : std::nullopt;
+    return std::nullopt;
+}
+
+// The version Chrome recorded at its last run for this user: empty when
+// there is none. A missing key counts as a missing value, so the key is
+// created; nothing only when it can be neither opened nor created.
+std::optional<std::wstring> LastRunVersion() {
+    const win::RegistryKey key = win::OpenOrCreateKey(kLastRunKey);
+    if (!key) {
+        return std::nullopt;
+    }
+    std::array<wchar_t, kLastRunLength + 1> version{};
+    win::ReadRegistryString(key.Get(), L"version", version.data(), kLastRunLength);
+    return version.data();
+}
+
+}  // namespace
+
+InstalledChrome FindInstalledChrome() {
+    if (auto version = ChromeExeVersion()) {
+        return InstalledChrome{true, std::move(version)};
+    }
+    const std::optional<std::wstring> last_run = LastRunVersion();
+    return InstalledChrome{!last_run || !last_run->empty(), last_run ? ParseVersion(*last_run) : std::nullopt};
 }
 
 }  // namespace velmo::driver

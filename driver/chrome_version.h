@@ -6,13 +6,23 @@
 
 namespace velmo::driver {
 
-// The version of the installed Chrome, for choosing its driver: the file
-// version of chrome.exe where App Paths names it (the current user's entry,
-// then the computer's) or where Chrome installs itself (Program Files, then
-// Program Files (x86), then the user's local application data). Only where
-// no chrome.exe is found, the version Chrome recorded at its last run, which
-// lags behind an update until Chrome starts again. Nothing when neither is
-// there.
-std::optional<Version> InstalledChromeVersion();
+// Chrome as this Windows user has it.
+struct InstalledChrome {
+    // Whether it is there at all: a chrome.exe whose version can be read, or
+    // a version Chrome recorded at its last run for this user. Also when the
+    // user's registry cannot be read, so that Chrome is never called missing
+    // on a guess.
+    bool found = false;
+    // The file version of the chrome.exe that chromedriver starts, found in
+    // chromedriver's own order: Google\Chrome\Application under the user's
+    // local application data, then under Program Files, Program Files (x86)
+    // and the 64-bit Program Files; after those where App Paths names it (the
+    // user's entry, then the computer's). Only where no chrome.exe is found,
+    // the version Chrome recorded at its last run, which lags behind an
+    // update until Chrome starts again.
+    std::optional<Version> version;
+};
+
+InstalledChrome FindInstalledChrome();
 
 }  // namespace velmo::driver

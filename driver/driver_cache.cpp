@@ -113,23 +113,26 @@ void DriverCache::ClearIncoming() const {
     }
 }
 
-bool DriverCache::Place(const Version& version, const win::Sha256& hash) const {
+Placing DriverCache::Place(const Version& version, const win::Sha256& hash) const {
     const std::filesystem::path folder = FolderOf(version);
     if (!Usable()) {
-        return false;
+        return Placing::kFailed;
     }
     if (win::IsLink(folder)) {
         win::RemoveTree(folder);
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error || win::IsLink(folder) ||
-        !MoveFileExW(IncomingDriver().c_str(), DriverOf(version).c_str(),
+    if (error || win::IsLink(folder)) {
+        return Placing::kFailed;
+    }
+    if (!MoveFileExW(IncomingDriver().c_str(), DriverOf(version).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return false;
+        const DWORD moved = GetLastError();
+        return moved == ERROR_SHARING_VIOLATION || moved == ERROR_LOCK_VIOLATION ? Placing::kHeld : Placing::kFailed;
     }
     win::PendingFile record(RecordOf(version));
-    return record.Write(HexOf(hash)) && record.Keep();
+    return record.Write(HexOf(hash)) && record.Keep() ? Placing::kPlaced : Placing::kFailed;
 }
 
 void DriverCache::Remove(const Version& version) const {

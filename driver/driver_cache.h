@@ -10,6 +10,10 @@
 
 namespace velmo::driver {
 
+// How moving a driver into its place went: kHeld when another program, such
+// as an antivirus program scanning it, had it open and would not let it move.
+enum class Placing { kPlaced, kHeld, kFailed };
+
 // The user's downloaded drivers, one folder per version:
 // <root>\<version>\chromedriver.exe with the SHA-256 recorded when it was
 // placed, and an incoming folder for the download under way. Failures to
@@ -37,9 +41,9 @@ public:
     std::filesystem::path IncomingDriver() const;
     void ClearIncoming() const;
 
-    // Moves the checked incoming driver into its version's place and records
-    // its hash.
-    bool Place(const Version& version, const win::Sha256& hash) const;
+    // Moves the incoming driver into its version's place and records its
+    // hash.
+    Placing Place(const Version& version, const win::Sha256& hash) const;
     void Remove(const Version& version) const;
     // Deletes every version but `kept` and the newest others, `count` in all.
     void Prune(const Version& kept, std::size_t count) const;

@@ -7,8 +7,8 @@ namespace velmo::driver {
 
 std::optional<Version> AskDriverVersion(const std::filesystem::path& file, HANDLE job,
                                         std::chrono::milliseconds limit) {
-    const auto output = win::RunForOutput(job, file.wstring(), L"--version", limit);
-    return output ? VersionFromDriverOutput(*output) : std::nullopt;
+    const win::ProgramRun run = win::RunForOutput(job, file.wstring(), L"--version", limit);
+    return run.output ? VersionFromDriverOutput(*run.output) : std::nullopt;
 }
 
 CheckResult CheckDriver(const std::filesystem::path& file, const Version& version,
@@ -18,12 +18,14 @@ CheckResult CheckDriver(const std::filesystem::path& file, const Version& versio
     if (hold.Get() == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         hold.Release();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Refusal::kChanged
-                                                                              : Refusal::kUnavailable;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return Refusal::kChanged;
+        }
+        return HeldDriver{.file = file, .hash = std::nullopt, .start_error = ERROR_SUCCESS};
     }
     const auto hash = win::Sha256OfFile(hold.Get());
     if (!hash) {
-        return Refusal::kUnavailable;
+        return HeldDriver{.file = file, .hash = std::nullopt, .start_error = ERROR_SUCCESS};
     }
     if (recorded && *hash != *recorded) {
         return Refusal::kChanged;
@@ -32,11 +34,17 @@ CheckResult CheckDriver(const std::filesystem::path& file, const Version& versio
     if (!signature || (*signature && !win::SignedByPublisher(hold.Get(), file.c_str(), check.publisher))) {
         return Refusal::kUntrusted;
     }
-    const auto answer = win::RunForOutput(check.job, file.wstring(), L"--version", check.version_limit);
-    if (!answer) {
-        return Refusal::kUnavailable;
+    const win::ProgramRun answer = win::RunForOutput(check.job, file.wstring(), L"--version", check.version_limit);
+    if (!answer.output) {
+        return HeldDriver{.file = file, .hash = hash, .start_error = answer.start_error};
     }
-    if (VersionFromDriverOutput(*answer) != version) {
+    // An empty answer is as like as not a driver ended by an antivirus
+    // program; only a driver that names another version is wrong for good.
+    const auto named = VersionFromDriverOutput(*answer.output);
+    if (!named) {
+        return HeldDriver{.file = file, .hash = hash, .start_error = ERROR_SUCCESS};
+    }
+    if (*named != version) {
         return Refusal::kOtherVersion;
     }
     return CheckedDriver(file, std::move(hold), *hash);

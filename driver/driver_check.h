@@ -37,23 +37,33 @@ private:
     win::Sha256 hash_;
 };
 
-// Why a driver did not pass. Only kUnavailable may pass at a later try: the
-// file was locked or gone astray for a moment, or its --version answer did
-// not come in time, as on a busy computer whose antivirus scans a new file.
-// The others are for good.
+// A driver that did not pass now but may at a later try, and so is kept:
+// its file was locked or gone astray for a moment; Windows would not start
+// it, as when an antivirus program or a policy refuses it; or its --version
+// answer did not come in time or named no version, as when an antivirus
+// program scans a new file on a busy computer, or ends it.
+struct HeldDriver {
+    std::filesystem::path file;
+    // Its SHA-256, when its bytes were read and its signature passed.
+    std::optional<win::Sha256> hash;
+    // Why Windows did not start it; ERROR_SUCCESS when it started, or was
+    // held before it could be.
+    DWORD start_error = ERROR_SUCCESS;
+};
+
+// Why a driver was refused for good.
 enum class Refusal {
-    kUnavailable,
     // Not the bytes recorded when it was placed, or no longer there.
     kChanged,
     // It carries a signature that fails the checks, or is no program.
     kUntrusted,
-    // Its --version answer names no version or another one.
+    // Its --version answer names another version.
     kOtherVersion,
     // It lies behind a junction or symbolic link.
     kLink,
 };
 
-using CheckResult = std::variant<CheckedDriver, Refusal>;
+using CheckResult = std::variant<CheckedDriver, HeldDriver, Refusal>;
 
 // The driver's own answer to --version, run in `job` for at most `limit`.
 std::optional<Version> AskDriverVersion(const std::filesystem::path& file, HANDLE job, std::chrono::milliseconds limit);

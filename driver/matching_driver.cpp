@@ -18,6 +18,7 @@ constexpr ULONGLONG kOneHour = 60ULL * 60 * 10'000'000;
 constexpr std::uint64_t kMaxArchiveBytes = 64ULL * 1024 * 1024;
 constexpr std::uint64_t kMaxIndexBytes = 8ULL * 1024 * 1024;
 constexpr std::uint64_t kMaxDriverBytes = 256ULL * 1024 * 1024;
+constexpr int kHeldTries = 4;
 
 enum DownloadStep { kFindStep = 1, kDownloadStep, kCheckStep };
 
@@ -25,6 +26,38 @@ ULONGLONG Now() {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// Runs `attempt` until `held` no longer says so of its result, at most
+// kHeldTries times, `pause` apart, and never pausing past `deadline`.
+template <typename Attempt, typename Held>
+auto TryWhileHeld(const Attempt& attempt, const Held& held, ULONGLONG deadline, std::chrono::milliseconds pause) {
+    auto result = attempt();
+    for (int tries = 1;
+         tries < kHeldTries && held(result) && GetTickCount64() + static_cast<ULONGLONG>(pause.count()) < deadline;
+         ++tries) {
+        Sleep(static_cast<DWORD>(pause.count()));
+        result = attempt();
+    }
+    return result;
+}
+
+// What the check of an unpacked driver leaves once the file is let go, as it
+// must be to move: its SHA-256 when its bytes passed, and how it was held
+// when it was.
+struct UnpackedDriver {
+    std::optional<win::Sha256> hash;
+    std::optional<HeldDriver> held;
+};
+
+UnpackedDriver LetGo(CheckResult check) {
+    if (const auto* checked = std::get_if<CheckedDriver>(&check)) {
+        return UnpackedDriver{checked->Hash(), std::nullopt};
+    }
+    if (auto* held = std::get_if<HeldDriver>(&check)) {
+        return UnpackedDriver{held->hash, std::move(*held)};
+    }
+    return UnpackedDriver{};
 }
 
 }  // namespace
@@ -49,28 +82,33 @@ DriverSources ProgramDriverSources() {
 DriverFinder::DriverFinder(DriverSources sources, HANDLE job)
     : sources_(std::move(sources)), cache_(sources_.cache), check_{sources_.publisher, job, sources_.version_limit} {}
 
-std::optional<ChosenDriver> DriverFinder::FindReady(int chrome_major) const {
+FoundDriver DriverFinder::FindReady(int chrome_major) const {
     const auto bundled = AskDriverVersion(sources_.bundled, check_.job, check_.version_limit);
     if (bundled && bundled->Major() == chrome_major) {
         return Bundled();
     }
-    return CheckedFromCache(chrome_major);
+    return CheckedFromCache(chrome_major, 0);
 }
 
-std::optional<ChosenDriver> DriverFinder::CheckedFromCache(int chrome_major) const {
+FoundDriver DriverFinder::CheckedFromCache(int chrome_major, ULONGLONG deadline) const {
+    FoundDriver found = NoDriver{};
     for (const Version& version : cache_.VersionsOf(chrome_major)) {
-        CheckResult result = CheckCached(version);
+        CheckResult result = CheckCached(version, deadline);
         if (auto* checked = std::get_if<CheckedDriver>(&result)) {
             return ChosenDriver{checked->File(), std::move(*checked)};
         }
-        if (std::get<Refusal>(result) != Refusal::kUnavailable) {
+        if (auto* held = std::get_if<HeldDriver>(&result)) {
+            if (std::holds_alternative<NoDriver>(found)) {
+                found = std::move(*held);
+            }
+        } else {
             cache_.Remove(version);
         }
     }
-    return std::nullopt;
+    return found;
 }
 
-CheckResult DriverFinder::CheckCached(const Version& version) const {
+CheckResult DriverFinder::CheckCached(const Version& version, ULONGLONG deadline) const {
     if (cache_.HasLink(version)) {
         return Refusal::kLink;
     }
@@ -78,7 +116,14 @@ CheckResult DriverFinder::CheckCached(const Version& version) const {
     if (!recorded) {
         return Refusal::kChanged;
     }
-    return CheckDriver(cache_.DriverOf(version), version, recorded, check_);
+    return CheckUntil(cache_.DriverOf(version), version, recorded, deadline);
+}
+
+CheckResult DriverFinder::CheckUntil(const std::filesystem::path& file, const Version& version,
+                                     const std::optional<win::Sha256>& recorded, ULONGLONG deadline) const {
+    return TryWhileHeld([&] { return CheckDriver(file, version, recorded, check_); },
+                        [](const CheckResult& result) { return std::holds_alternative<HeldDriver>(result); }, deadline,
+                        sources_.held_pause);
 }
 
 bool DriverFinder::MayDownload() const {
@@ -115,45 +160,58 @@ std::vector<std::string> DriverFinder::DownloadSteps(int chrome_major) {
             "Checking the driver for " + chrome};
 }
 
-std::optional<ChosenDriver> DriverFinder::Download(int chrome_major, const DownloadStepReporter& report) const {
-    auto chosen = TryDownload(chrome_major, report);
+FoundDriver DriverFinder::Download(int chrome_major, const DownloadStepReporter& report) const {
+    FoundDriver found = TryDownload(chrome_major, report);
     cache_.ClearIncoming();
-    if (chosen) {
-        ForgetFailure();
-    } else {
+    // A driver that was downloaded but is held is no failed download.
+    if (std::holds_alternative<NoDriver>(found)) {
         RememberFailure();
+    } else {
+        ForgetFailure();
     }
-    return chosen;
+    return found;
 }
 
-std::optional<ChosenDriver> DriverFinder::TryDownload(int chrome_major, const DownloadStepReporter& report) const {
+FoundDriver DriverFinder::TryDownload(int chrome_major, const DownloadStepReporter& report) const {
     report(kFindStep);
     const auto index = win::DownloadText(sources_.index_url, sources_.url_prefixes, sources_.index_limits);
     const auto download = index ? FindDriverDownload(*index, chrome_major) : std::nullopt;
     if (!download || !cache_.PrepareIncoming()) {
-        return std::nullopt;
+        return NoDriver{};
     }
     report(kDownloadStep);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(sources_.archive_limits.whole.count());
     if (!win::DownloadToFile(win::WidenAscii(download->url.c_str()), sources_.url_prefixes, cache_.IncomingArchive(),
                              sources_.archive_limits) ||
         !ExtractDriverMember(cache_.IncomingArchive(), cache_.IncomingDriver(), kMaxDriverBytes)) {
-        return std::nullopt;
+        return NoDriver{};
     }
     report(kCheckStep);
     // Checked where it was unpacked, before it is moved into place with the
     // SHA-256 taken there, and once more in its place, as every cached driver
-    // is before it runs; it is let go in between, since a held file cannot
-    // move.
-    std::optional<win::Sha256> hash;
-    if (const CheckResult result = CheckDriver(cache_.IncomingDriver(), download->version, std::nullopt, check_);
-        const auto* checked = std::get_if<CheckedDriver>(&result)) {
-        hash = checked->Hash();
+    // is before it runs. One whose check is still held once its bytes have
+    // passed is moved all the same, for a later start to check in its place.
+    const UnpackedDriver unpacked =
+        LetGo(CheckUntil(cache_.IncomingDriver(), download->version, std::nullopt, deadline));
+    if (!unpacked.hash) {
+        return unpacked.held ? FoundDriver(*unpacked.held) : NoDriver{};
     }
-    if (!hash || !cache_.Place(download->version, *hash)) {
-        return std::nullopt;
+    const Placing placed =
+        TryWhileHeld([&] { return cache_.Place(download->version, *unpacked.hash); },
+                     [](Placing placing) { return placing == Placing::kHeld; }, deadline, sources_.held_pause);
+    if (placed == Placing::kHeld) {
+        return HeldDriver{.file = cache_.IncomingDriver(), .hash = unpacked.hash, .start_error = ERROR_SUCCESS};
+    }
+    if (placed == Placing::kFailed) {
+        return NoDriver{};
     }
     cache_.Prune(download->version, kVersionsKept);
-    return CheckedFromCache(chrome_major);
+    if (unpacked.held) {
+        return HeldDriver{.file = cache_.DriverOf(download->version),
+                          .hash = unpacked.hash,
+                          .start_error = unpacked.held->start_error};
+    }
+    return CheckedFromCache(chrome_major, deadline);
 }
 
 }  // namespace velmo::driver

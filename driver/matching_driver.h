@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "driver/driver_cache.h"
@@ -30,6 +31,9 @@ struct DriverSources {
     win::DownloadLimits index_limits;
     win::DownloadLimits archive_limits;
     std::chrono::milliseconds version_limit{5000};
+    // Between the tries of a new download's check and move while Windows or
+    // an antivirus program holds it.
+    std::chrono::milliseconds held_pause{2000};
 };
 
 // The sources the program uses; the cache is under the user's local
@@ -43,6 +47,14 @@ struct ChosenDriver {
     std::optional<CheckedDriver> held;
 };
 
+// Nothing for Chrome's version: a download is due, or it failed.
+struct NoDriver {};
+
+// What a search for the driver came to: the driver to start; one of Chrome's
+// version that is there but held for now, which is kept and not downloaded
+// again; or none.
+using FoundDriver = std::variant<NoDriver, ChosenDriver, HeldDriver>;
+
 // Told the number of each download step as it starts, counted from 1.
 using DownloadStepReporter = std::function<void(int step_number)>;
 
@@ -55,8 +67,9 @@ public:
 
     // driver.exe when its major is `chrome_major`, else a cached driver that
     // passes every check (one refused for good is deleted, one that may pass
-    // later is kept); nothing when a download is needed.
-    std::optional<ChosenDriver> FindReady(int chrome_major) const;
+    // later is kept and answered as held); NoDriver when a download is
+    // needed.
+    FoundDriver FindReady(int chrome_major) const;
 
     // False for an hour after a download failed: start-up asks, a job that
     // needs a driver does not.
@@ -66,16 +79,23 @@ public:
     static std::vector<std::string> DownloadSteps(int chrome_major);
 
     // Downloads, unpacks, checks and caches the driver for `chrome_major`,
-    // keeping the two newest versions; nothing from a failed download is
-    // kept, and its time is remembered.
-    std::optional<ChosenDriver> Download(int chrome_major, const DownloadStepReporter& report) const;
+    // keeping the two newest versions. While Windows or an antivirus program
+    // holds the new driver, its check and its move are tried again a few
+    // times within the archive's whole limit; one still held is kept in its
+    // place when its bytes are known. Nothing from a failed download is kept,
+    // and its time is remembered.
+    FoundDriver Download(int chrome_major, const DownloadStepReporter& report) const;
 
     ChosenDriver Bundled() const { return ChosenDriver{sources_.bundled, std::nullopt}; }
 
 private:
-    std::optional<ChosenDriver> CheckedFromCache(int chrome_major) const;
-    CheckResult CheckCached(const Version& version) const;
-    std::optional<ChosenDriver> TryDownload(int chrome_major, const DownloadStepReporter& report) const;
+    // Each check is tried again while the driver is held, until `deadline`
+    // (a tick count; 0 for one try).
+    FoundDriver CheckedFromCache(int chrome_major, ULONGLONG deadline) const;
+    CheckResult CheckCached(const Version& version, ULONGLONG deadline) const;
+    CheckResult CheckUntil(const std::filesystem::path& file, const Version& version,
+                           const std::optional<win::Sha256>& recorded, ULONGLONG deadline) const;
+    FoundDriver TryDownload(int chrome_major, const DownloadStepReporter& report) const;
     void RememberFailure() const;
     void ForgetFailure() const;
 

@@ -98,6 +98,14 @@ bool MayClimb(std::wstring_view path) {
     return lower.find(L"/../") != std::wstring::npos;
 }
 
+// A fragment, or a second "?", which WinHTTP leaves in the query it takes
+// apart, where the climb check does not look and a server may take it for a
+// path.
+bool HasMoreThanAQuery(std::wstring_view path_and_query) {
+    return path_and_query.find(L'#') != std::wstring_view::npos ||
+           std::count(path_and_query.begin(), path_and_query.end(), L'?') > 1;
+}
+
 bool LiesUnder(const CrackedUrl& url, std::wstring_view prefix_text) {
     const auto prefix = Crack(prefix_text);
     return prefix && !prefix->has_query && (prefix->url.secure || IsLoopbackHost(prefix->url.host)) &&
@@ -109,7 +117,7 @@ bool LiesUnder(const CrackedUrl& url, std::wstring_view prefix_text) {
 
 std::optional<AllowedUrl> CrackAllowedUrl(std::wstring_view url, UrlPrefixes prefixes) {
     auto cracked = Crack(url);
-    if (!cracked || MayClimb(cracked->bare_path) ||
+    if (!cracked || MayClimb(cracked->bare_path) || HasMoreThanAQuery(cracked->url.path) ||
         std::none_of(prefixes.begin(), prefixes.end(),
                      [&](const std::wstring& prefix) { return LiesUnder(*cracked, prefix); })) {
         return std::nullopt;

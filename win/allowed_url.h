@@ -26,7 +26,8 @@ struct AllowedUrl {
 // `url` cracked, when it lies under one of `prefixes`: the same scheme, host
 // (in any case) and port, and a path that begins with the prefix's path.
 // Plain http lies only under a prefix that names a loopback host. A URL with
-// user info, a ".." segment or a percent-encoded slash lies under none.
+// user info, a ".." segment, a percent-encoded slash, a fragment or a second
+// "?" lies under none.
 std::optional<AllowedUrl> CrackAllowedUrl(std::wstring_view url, UrlPrefixes prefixes);
 
 }  // namespace velmo::win

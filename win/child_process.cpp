@@ -1,6 +1,17 @@
 #include "win/child_process.h"
 
+#include <atomic>
+
 namespace velmo::win {
+namespace {
+
+std::atomic<ProcessCreator> process_creator{&CreateProcessW};
+
+}  // namespace
+
+ProcessCreator ReplaceProcessCreator(ProcessCreator creator) {
+    return process_creator.exchange(creator ? creator : &CreateProcessW);
+}
 
 ScopedHandle KillOnCloseJob() {
     ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
@@ -25,8 +36,8 @@ std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, 
         command_line += L" " + arguments;
     }
     PROCESS_INFORMATION created{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, inherit,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
+    if (!process_creator.load()(program.c_str(), command_line.data(), nullptr, nullptr, inherit,
+                                CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
         return std::nullopt;
     }
     ChildProcess child{ScopedHandle(created.hProcess), ScopedHandle(created.hThread)};

@@ -26,4 +26,12 @@ struct ChildProcess {
 std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, const std::wstring& arguments,
                                        STARTUPINFOW& startup);
 
+// What StartInJob creates processes with: CreateProcessW, unless a test has
+// put a stand-in there to see where a refusal by Windows (an antivirus
+// program's, a policy's) leads, which no test computer gives on its own.
+using ProcessCreator = decltype(&CreateProcessW);
+// Puts `creator` in place, or CreateProcessW for nullptr; the answer is the
+// one it replaces.
+ProcessCreator ReplaceProcessCreator(ProcessCreator creator);
+
 }  // namespace velmo::win

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "win/child_process.h"
 #include "win/handles.h"
@@ -33,13 +34,13 @@ void ReadWaiting(HANDLE pipe, std::string& output, std::size_t max_bytes) {
 
 }  // namespace
 
-std::optional<std::string> RunForOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                        std::chrono::milliseconds limit, std::size_t max_bytes) {
+ProgramRun RunForOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
+                        std::chrono::milliseconds limit, std::size_t max_bytes) {
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
     if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) {
-        return std::nullopt;
+        return ProgramRun{std::nullopt, GetLastError()};
     }
     const ScopedHandle reader(read_end);
     ScopedHandle writer(write_end);
@@ -50,10 +51,11 @@ std::optional<std::string> RunForOutput(HANDLE job, const std::wstring& program,
     startup.hStdOutput = writer.Get();
     startup.hStdError = writer.Get();
     const std::optional<ChildProcess> child = StartInJob(job, program, arguments, startup);
+    const DWORD start_error = child ? ERROR_SUCCESS : GetLastError();
     // Only the child may hold the write end now, so the pipe ends with it.
     writer = ScopedHandle();
     if (!child) {
-        return std::nullopt;
+        return ProgramRun{std::nullopt, start_error};
     }
     std::string output;
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
@@ -66,11 +68,11 @@ std::optional<std::string> RunForOutput(HANDLE job, const std::wstring& program,
         ReadWaiting(reader.Get(), output, max_bytes);
         if (GetTickCount64() >= deadline) {
             TerminateProcess(child->process.Get(), 1);
-            return std::nullopt;
+            return ProgramRun{};
         }
     }
     ReadWaiting(reader.Get(), output, max_bytes);
-    return output;
+    return ProgramRun{std::move(output)};
 }
 
 }  // namespace velmo::win

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/browser_driver.h"
@@ -16,6 +18,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
 #include "tests/driver/driver_download_site.h"
+#include "tests/driver/refused_starts.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
@@ -113,7 +116,7 @@ TEST_F(BrowserDriverTest, TheMainWindowAnswersWhileStartUpAsksTheDriverForItsVer
     driver::DriverSources sources = Sources("silent");
     sources.version_limit = milliseconds(1500);
     const driver::DriverFinder failing(sources, nullptr);
-    ASSERT_FALSE(failing.Download(156, [](int) {}));
+    ASSERT_TRUE(std::holds_alternative<driver::NoDriver>(failing.Download(156, [](int) {})));
     Open();
     app::BrowserDriver driver(sources, 156);
     std::atomic<int> answered{0};
@@ -185,6 +188,53 @@ TEST_F(BrowserDriverTest, WithoutChromesVersionOnlyDriverExeIsStartedAndItsAbsen
     app::BrowserDriver present(Sources("bundled-149"), std::nullopt);
     EXPECT_EQ(present.Launch([](int) {}), std::nullopt);
     EXPECT_NE(StatusAt(present.Ready([](int) {}).address).find("stand-in 149"), std::string::npos);
+}
+
+struct HeldCase {
+    const char* what;
+    // Windows' refusal of every start, if any.
+    std::optional<DWORD> refusal;
+    milliseconds version_limit;
+    std::wstring message;
+};
+
+TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADownload) {
+    ServeDriver("unsigned-156");
+    PutInCache(program_.Path() / "cache", "unsigned-156", kVersion156);
+    const std::wstring cached = (program_.Path() / "cache" / kVersion156 / "chromedriver.exe").wstring();
+    const HeldCase cases[] = {
+        {"an antivirus program finds it infected", 225, milliseconds(5000),
+         L"ERROR: Your antivirus program did not let " + cached +
+             L" run. Ask it to allow this file (and to restore it, if it was put in quarantine), then try again."},
+        {"a policy of the computer blocks it", 1260, milliseconds(5000),
+         L"ERROR: A policy of this computer does not let " + cached +
+             L" run. Ask your administrator to allow this file, then try again."},
+        {"its --version answer does not come in time", std::nullopt, milliseconds(0),
+         L"ERROR: The driver for Chrome 156 was downloaded, but Windows or an antivirus program held " + cached +
+             L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow this "
+             L"file."},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver::DriverSources sources = Sources("bundled-149");
+        sources.version_limit = c.version_limit;
+        app::BrowserDriver driver(sources, 156);
+        std::optional<RefusedStarts> refused;
+        if (c.refusal) {
+            refused.emplace(*c.refusal);
+        }
+        const app::DriverReady ready = driver.Ready([](int) {});
+        refused.reset();
+        EXPECT_TRUE(ready.address.empty());
+        EXPECT_EQ(ready.failure, c.message);
+        EXPECT_TRUE(FileBytes(cached) == FileBytes(TestDriver("unsigned-156"))) << "the cached copy is kept";
+    }
+    EXPECT_EQ(site_.Requests(), 0) << "nor downloaded again";
+    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    const app::DriverReady ready = driver.Ready([](int) {});
+    ASSERT_TRUE(ready.failure.empty());
+    EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos)
+        << "used once it may run";
 }
 
 TEST(DriverStartFailureTest, AntivirusAndPolicyRefusalsSayWhomToAsk) {

@@ -2,94 +2,192 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/chrome_version.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
-#include "win/known_folder.h"
-#include "win/registry.h"
+#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
 
 constexpr wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe";
 constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon";
+constexpr wchar_t kScratchKey[] = L"Software\\VelmoAnalyzerTest\\ChromePlaces";
+constexpr wchar_t kBuiltVersion[] = L"156.0.7000.12";
+// As long as the built one, so that it takes its place in the version block.
+constexpr wchar_t kOlderVersion[] = L"155.0.6900.40";
 
-void SetText(const wchar_t* key, const wchar_t* name, const std::wstring& text) {
-    RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, text.c_str(),
-                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+// The environment variables Chrome's install folders are named by, and the
+// folder each stands for on a 64-bit Windows.
+const std::array<std::pair<const wchar_t*, const wchar_t*>, 4> kInstallRoots = {{
+    {L"LOCALAPPDATA", L"AppData\\Local"},
+    {L"ProgramFiles", L"Program Files"},
+    {L"ProgramFiles(x86)", L"Program Files (x86)"},
+    {L"ProgramW6432", L"Program Files"},
+}};
+
+std::optional<std::wstring> Environment(const wchar_t* name) {
+    std::array<wchar_t, MAX_PATH> value{};
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    return length > 0 && length < value.size() ? std::optional<std::wstring>(value.data()) : std::nullopt;
 }
 
-// Chrome's traces in the test prefix, as a case lays them out; the
-// recorded last-run version, which the program's other tests set, comes
-// back afterwards.
+void SetText(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& text) {
+    RegSetKeyValueW(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = bytes.find(from, at)) != std::string::npos; at += to.size()) {
+        bytes.replace(at, from.size(), to);
+    }
+}
+
+std::string Utf16Bytes(const wchar_t* text) {
+    return std::string(reinterpret_cast<const char*>(text), std::wcslen(text) * sizeof(wchar_t));
+}
+
+std::string Dword(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); }
+
+// The stand-in chrome.exe at `file`: as built, or made the older version in
+// its fixed numbers and in its text, as Chrome's own block names both.
+void PutChrome(const std::filesystem::path& file, const wchar_t* version) {
+    std::string bytes = FileBytes(StandInChrome());
+    if (std::wcscmp(version, kOlderVersion) == 0) {
+        ReplaceAll(bytes, Utf16Bytes(kBuiltVersion), Utf16Bytes(kOlderVersion));
+        // The file and product versions, each as two DWORDs, after the fixed
+        // block's signature and its structure version.
+        const std::string built = Dword(MAKELONG(0, 156)) + Dword(MAKELONG(12, 7000));
+        const std::string older = Dword(MAKELONG(0, 155)) + Dword(MAKELONG(40, 6900));
+        const std::size_t fixed = bytes.find(Dword(VS_FFI_SIGNATURE) + Dword(VS_FFI_STRUCVERSION));
+        ASSERT_NE(fixed, std::string::npos);
+        ASSERT_EQ(bytes.compare(fixed + 8, 16, built + built), 0);
+        bytes.replace(fixed + 8, 16, older + older);
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Chrome's places as the test's own: the install folders' environment
+// variables name scratch folders, and the current user's and the computer's
+// registry are scratch keys, so that no other test program in the prefix
+// sees this one's Chromes.
 class ChromeVersionTest : public testing::Test {
 protected:
     void SetUp() override {
-        last_run_ = win::ReadRegistryText(HKEY_CURRENT_USER, kLastRunKey, L"version");
-        Clear();
+        for (const auto& [variable, folder] : kInstallRoots) {
+            saved_environment_.push_back(Environment(variable));
+            SetEnvironmentVariableW(variable, (places_.Path() / folder).c_str());
+        }
+        user_ = ScratchKey(L"\\User");
+        machine_ = ScratchKey(L"\\Machine");
+        ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, user_.Get()), ERROR_SUCCESS);
+        ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_.Get()), ERROR_SUCCESS);
     }
     void TearDown() override {
-        Clear();
-        if (last_run_) {
-            SetText(kLastRunKey, L"version", *last_run_);
+        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        user_ = win::RegistryKey();
+        machine_ = win::RegistryKey();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kScratchKey);
+        for (std::size_t i = 0; i < kInstallRoots.size(); ++i) {
+            SetEnvironmentVariableW(kInstallRoots[i].first,
+                                    saved_environment_[i] ? saved_environment_[i]->c_str() : nullptr);
         }
     }
 
+    static win::RegistryKey ScratchKey(const std::wstring& name) {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, (kScratchKey + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
+        return win::RegistryKey(key);
+    }
+
     void Clear() const {
-        RegDeleteTreeW(HKEY_CURRENT_USER, kAppPathKey);
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, kLastRunKey, L"version");
-        std::filesystem::remove_all(UserChromeFolder().parent_path().parent_path());
+        RegDeleteTreeW(user_.Get(), nullptr);
+        RegDeleteTreeW(machine_.Get(), nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(places_.Path())) {
+            std::filesystem::remove_all(entry.path());
+        }
     }
 
-    // Where Chrome installs itself for one user only.
-    static std::filesystem::path UserChromeFolder() {
-        return win::KnownFolder(FOLDERID_LocalAppData) / L"Google" / L"Chrome" / L"Application";
+    // Where Chrome installs itself under the install folder `root`.
+    std::filesystem::path ChromeUnder(const wchar_t* root) const {
+        return places_.Path() / root / L"Google" / L"Chrome" / L"Application" / L"chrome.exe";
     }
 
-    std::optional<std::wstring> last_run_;
-    ScratchFolder elsewhere_{L"velmo-chrome"};
+    ScratchFolder places_{L"velmo-chrome"};
+    std::vector<std::optional<std::wstring>> saved_environment_;
+    win::RegistryKey user_;
+    win::RegistryKey machine_;
 };
 
 struct ChromeCase {
     const char* what;
-    // Where chrome.exe is put, or nowhere.
-    enum { kNowhere, kWhereAppPathsNamesIt, kInTheUsersFolder } chrome;
+    // The version of the chrome.exe in each place, or none there.
+    const wchar_t* for_the_user;
+    const wchar_t* for_all_users;
+    const wchar_t* in_program_files_x86;
+    const wchar_t* where_app_paths_names_it;
+    // The version Chrome recorded at its last run, or none.
     const wchar_t* last_run;
+    bool found;
     const char* expected;
 };
 
-TEST_F(ChromeVersionTest, ChromeExeNamesTheVersionAndTheLastRunOneOnlyStandsIn) {
+TEST_F(ChromeVersionTest, ChromeIsFoundAsTheDriverFindsItAndTheLastRunVersionOnlyStandsIn) {
+    const wchar_t* const built = kBuiltVersion;
+    const wchar_t* const older = kOlderVersion;
     const ChromeCase cases[] = {
-        {"updated past its last run, where App Paths names it", ChromeCase::kWhereAppPathsNamesIt, L"155.0.6900.40",
+        {"updated past its last run, installed for the user alone", built, nullptr, nullptr, nullptr, older, true,
          "156.0.7000.12"},
-        {"updated past its last run, installed for the user alone", ChromeCase::kInTheUsersFolder, L"155.0.6900.40",
+        {"updated past its last run, where App Paths names it", nullptr, nullptr, nullptr, built, older, true,
          "156.0.7000.12"},
-        {"no chrome.exe found", ChromeCase::kNowhere, L"155.0.6900.40", "155.0.6900.40"},
-        {"no chrome.exe found, no last run", ChromeCase::kNowhere, nullptr, nullptr},
+        {"installed for all users, never run by this user", nullptr, built, nullptr, nullptr, nullptr, true,
+         "156.0.7000.12"},
+        {"a 32-bit Chrome installed for all users", nullptr, nullptr, built, nullptr, nullptr, true, "156.0.7000.12"},
+        {"installed for the user and for all users, the user's older", older, built, nullptr, nullptr, nullptr, true,
+         "155.0.6900.40"},
+        {"installed for all users, and elsewhere where App Paths names it", nullptr, built, nullptr, older, nullptr,
+         true, "156.0.7000.12"},
+        {"no chrome.exe found", nullptr, nullptr, nullptr, nullptr, older, true, "155.0.6900.40"},
+        {"no chrome.exe found, a last run that names no version", nullptr, nullptr, nullptr, nullptr, L"unknown", true,
+         nullptr},
+        {"no chrome.exe found, no last run", nullptr, nullptr, nullptr, nullptr, nullptr, false, nullptr},
     };
     for (const ChromeCase& c : cases) {
         SCOPED_TRACE(c.what);
         Clear();
-        if (c.chrome == ChromeCase::kWhereAppPathsNamesIt) {
-            const auto chrome = elsewhere_.Path() / L"Chrome Beta" / L"chrome.exe";
-            std::filesystem::create_directories(chrome.parent_path());
-            std::filesystem::copy_file(StandInChrome(), chrome, std::filesystem::copy_options::overwrite_existing);
-            SetText(kAppPathKey, nullptr, chrome.wstring());
-        } else if (c.chrome == ChromeCase::kInTheUsersFolder) {
-            std::filesystem::create_directories(UserChromeFolder());
-            std::filesystem::copy_file(StandInChrome(), UserChromeFolder() / L"chrome.exe");
+        if (c.for_the_user) {
+            PutChrome(ChromeUnder(L"AppData\\Local"), c.for_the_user);
+        }
+        if (c.for_all_users) {
+            PutChrome(ChromeUnder(L"Program Files"), c.for_all_users);
+        }
+        if (c.in_program_files_x86) {
+            PutChrome(ChromeUnder(L"Program Files (x86)"), c.in_program_files_x86);
+        }
+        if (c.where_app_paths_names_it) {
+            const auto chrome = places_.Path() / L"Chrome Beta" / L"chrome.exe";
+            PutChrome(chrome, c.where_app_paths_names_it);
+            SetText(HKEY_LOCAL_MACHINE, kAppPathKey, nullptr, chrome.wstring());
         }
         if (c.last_run) {
-            SetText(kLastRunKey, L"version", c.last_run);
+            SetText(HKEY_CURRENT_USER, kLastRunKey, L"version", c.last_run);
         }
-        const auto version = driver::InstalledChromeVersion();
-        ASSERT_EQ(version.has_value(), c.expected != nullptr);
-        if (version) {
-            EXPECT_EQ(version->Text(), c.expected);
+        const driver::InstalledChrome chrome = driver::FindInstalledChrome();
+        EXPECT_EQ(chrome.found, c.found);
+        ASSERT_EQ(chrome.version.has_value(), c.expected != nullptr);
+        if (chrome.version) {
+            EXPECT_EQ(chrome.version->Text(), c.expected);
         }
     }
 }

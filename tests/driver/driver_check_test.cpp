@@ -29,8 +29,10 @@ std::string Outcome(const driver::CheckResult& result) {
     if (std::holds_alternative<driver::CheckedDriver>(result)) {
         return "passes";
     }
+    if (std::holds_alternative<driver::HeldDriver>(result)) {
+        return "held";
+    }
     switch (std::get<driver::Refusal>(result)) {
-    case driver::Refusal::kUnavailable: return "unavailable";
     case driver::Refusal::kChanged: return "changed";
     case driver::Refusal::kUntrusted: return "untrusted";
     case driver::Refusal::kOtherVersion: return "other version";
@@ -159,7 +161,7 @@ TEST_F(DriverCheckTest, ADriverThatDoesNotAnswerInTimeIsEndedAtTheLimitAndMayPas
         EXPECT_FALSE(driver::AskDriverVersion(TestDriver(driver), job_.Get(), std::chrono::milliseconds(300)));
         EXPECT_EQ(Outcome(driver::CheckDriver(TestDriver(driver), *driver::ParseVersion(kVersion156), std::nullopt,
                                               Check(std::chrono::milliseconds(300)))),
-                  "unavailable");
+                  "held");
         EXPECT_LT(GetTickCount64() - started, 5000u);
     }
 }

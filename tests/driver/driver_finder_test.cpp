@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,15 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/driver_process.h"
 #include "driver/matching_driver.h"
 #include "tests/driver/driver_download_site.h"
 #include "tests/driver/folder_link.h"
+#include "tests/driver/refused_starts.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
@@ -68,6 +72,14 @@ std::optional<std::string> DriverOnPort(int port) {
     return std::nullopt;
 }
 
+const driver::ChosenDriver* Chosen(const driver::FoundDriver& found) {
+    return std::get_if<driver::ChosenDriver>(&found);
+}
+
+const driver::HeldDriver* Held(const driver::FoundDriver& found) { return std::get_if<driver::HeldDriver>(&found); }
+
+bool NoneFound(const driver::FoundDriver& found) { return std::holds_alternative<driver::NoDriver>(found); }
+
 class DriverFinderTest : public testing::Test {
 protected:
     void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kTestDriverSettingsKey); }
@@ -81,11 +93,8 @@ protected:
     std::filesystem::path Cached(const std::string& version) const { return Cache() / version / "chromedriver.exe"; }
     std::filesystem::path Record(const std::string& version) const { return Cache() / version / "chromedriver.sha256"; }
 
-    // As a download leaves it: the driver with the hash recorded beside it.
     void PutInCache(const std::string& driver, const std::string& version) const {
-        std::filesystem::create_directories(Cache() / version);
-        std::filesystem::copy_file(TestDriver(driver), Cached(version));
-        std::ofstream(Record(version), std::ios::binary) << TestDriverHash(driver);
+        test::PutInCache(Cache(), driver, version);
     }
 
     std::vector<std::string> CachedFolders() const {
@@ -113,8 +122,8 @@ TEST_F(DriverFinderTest, ADriverExeMadeForThisChromeIsStartedWithoutARequest) {
     ServeDriver("unsigned-156");
     const driver::DriverFinder finder(Sources("bundled-156"), job_.Get());
     const auto ready = finder.FindReady(156);
-    ASSERT_TRUE(ready);
-    EXPECT_EQ(ready->file, program_.Path() / "driver.exe");
+    ASSERT_TRUE(Chosen(ready));
+    EXPECT_EQ(Chosen(ready)->file, program_.Path() / "driver.exe");
     EXPECT_EQ(site_.Requests(), 0);
 }
 
@@ -126,19 +135,19 @@ TEST_F(DriverFinderTest, AnotherChromeGetsItsDriverDownloadedCheckedRecordedAndS
         std::filesystem::remove_all(Cache());
         ServeDriver(served);
         const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-        ASSERT_FALSE(finder.FindReady(156));
+        ASSERT_TRUE(NoneFound(finder.FindReady(156)));
         ASSERT_TRUE(finder.MayDownload());
         std::vector<int> steps;
-        auto downloaded = finder.Download(156, [&](int step) { steps.push_back(step); });
+        const auto downloaded = finder.Download(156, [&](int step) { steps.push_back(step); });
         EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
-        ASSERT_TRUE(downloaded);
-        EXPECT_EQ(downloaded->file, Cached(kVersion156));
+        ASSERT_TRUE(Chosen(downloaded));
+        EXPECT_EQ(Chosen(downloaded)->file, Cached(kVersion156));
         EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156}) << "nothing of the download is left over";
         EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash(served)) << "the SHA-256 sha256sum computes";
 
         const std::optional<int> port = win::FreeLoopbackPort();
         ASSERT_TRUE(port);
-        const app::DriverStart driver = app::DriverProcess::Start(job_.Get(), downloaded->file, *port);
+        const app::DriverStart driver = app::DriverProcess::Start(job_.Get(), Chosen(downloaded)->file, *port);
         ASSERT_TRUE(driver.process);
         const auto answer = DriverOnPort(*port);
         ASSERT_TRUE(answer);
@@ -152,8 +161,8 @@ TEST_F(DriverFinderTest, ACachedDriverThatPassesItsChecksIsUsedWithoutARequest) 
     PutInCache("unsigned-156", kVersion156);
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
     const auto ready = finder.FindReady(156);
-    ASSERT_TRUE(ready);
-    EXPECT_EQ(ready->file, Cached(kVersion156));
+    ASSERT_TRUE(Chosen(ready));
+    EXPECT_EQ(Chosen(ready)->file, Cached(kVersion156));
     EXPECT_EQ(site_.Requests(), 0);
 }
 
@@ -190,7 +199,7 @@ TEST_F(DriverFinderTest, ACachedDriverRefusedForGoodIsRemoved) {
         PutInCache("unsigned-156", kVersion156);
         c.fault(Cache() / kVersion156);
         const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-        EXPECT_FALSE(finder.FindReady(156));
+        EXPECT_TRUE(NoneFound(finder.FindReady(156)));
         EXPECT_TRUE(CachedFolders().empty());
     }
     EXPECT_EQ(site_.Requests(), 0);
@@ -201,40 +210,163 @@ TEST_F(DriverFinderTest, AChangedCachedDriverIsFetchedAgain) {
     PutInCache("unsigned-156", kVersion156);
     ChangeOneByte(Cache() / kVersion156);
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-    ASSERT_FALSE(finder.FindReady(156));
+    ASSERT_TRUE(NoneFound(finder.FindReady(156)));
     const auto fetched = finder.Download(156, [](int) {});
-    ASSERT_TRUE(fetched);
-    EXPECT_EQ(fetched->file, Cached(kVersion156));
+    ASSERT_TRUE(Chosen(fetched));
+    EXPECT_EQ(Chosen(fetched)->file, Cached(kVersion156));
     EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
     EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash("unsigned-156"));
 }
 
-TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKept) {
+struct HeldCase {
+    const char* what;
+    // Looks for the driver while the fault lasts.
+    std::function<driver::FoundDriver()> find;
+    DWORD start_error;
+};
+
+TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKeptAndAnsweredAsHeld) {
     PutInCache("unsigned-156", kVersion156);
-    const auto check_fails_once = [&](driver::DriverSources sources) {
-        const driver::DriverFinder finder(sources, job_.Get());
-        EXPECT_FALSE(finder.FindReady(156));
+    const auto find = [&](const driver::DriverSources& sources) {
+        return driver::DriverFinder(sources, job_.Get()).FindReady(156);
     };
-    {
-        SCOPED_TRACE("its --version answer does not come in time");
-        driver::DriverSources sources = Sources("bundled-149");
-        sources.version_limit = milliseconds(0);
-        check_fails_once(sources);
+    const HeldCase cases[] = {
+        {"its --version answer does not come in time",
+         [&] {
+             driver::DriverSources sources = Sources("bundled-149");
+             sources.version_limit = milliseconds(0);
+             return find(sources);
+         },
+         ERROR_SUCCESS},
+        {"another program holds it locked",
+         [&] {
+             const win::ScopedHandle locked(
+                 CreateFileW(Cached(kVersion156).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+             EXPECT_NE(locked.Get(), INVALID_HANDLE_VALUE);
+             return find(Sources("bundled-149"));
+         },
+         ERROR_SUCCESS},
+        {"an antivirus program finds it infected",
+         [&] {
+             const RefusedStarts refused(225);  // ERROR_VIRUS_INFECTED
+             return find(Sources("bundled-149"));
+         },
+         225},
+        {"a policy of the computer blocks it",
+         [&] {
+             const RefusedStarts refused(1260);  // ERROR_ACCESS_DISABLED_BY_POLICY
+             return find(Sources("bundled-149"));
+         },
+         1260},
+        {"an antivirus program ends it before it answers",
+         [&] {
+             const RefusedStarts refused(RefusedStarts::kEndsAtOnce);
+             return find(Sources("bundled-149"));
+         },
+         ERROR_SUCCESS},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const driver::FoundDriver found = c.find();
+        ASSERT_TRUE(Held(found));
+        EXPECT_EQ(Held(found)->file, Cached(kVersion156));
+        EXPECT_EQ(Held(found)->start_error, c.start_error);
+        EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
+        EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
     }
-    {
-        SCOPED_TRACE("another program holds it locked");
-        HANDLE locked = CreateFileW(Cached(kVersion156).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-        check_fails_once(Sources("bundled-149"));
-        CloseHandle(locked);
-    }
-    EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
-    EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
-    const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-    const auto ready = finder.FindReady(156);
-    ASSERT_TRUE(ready) << "used at the next start";
-    EXPECT_EQ(ready->file, Cached(kVersion156));
+    const auto ready = find(Sources("bundled-149"));
+    ASSERT_TRUE(Chosen(ready)) << "used at the next start";
+    EXPECT_EQ(Chosen(ready)->file, Cached(kVersion156));
     EXPECT_EQ(site_.Requests(), 0);
+}
+
+// Holds the download's unpacked driver open from the moment it appears, as an
+// antivirus program scanning it does, without letting it be moved or
+// deleted; lets it go a moment after its move into `placed` was first tried.
+class ScannerHoldingTheMove {
+public:
+    ScannerHoldingTheMove(std::filesystem::path incoming, std::filesystem::path placed)
+        : watcher_([this, incoming = std::move(incoming), placed = std::move(placed)] { Hold(incoming, placed); }) {}
+    ~ScannerHoldingTheMove() {
+        done_ = true;
+        watcher_.join();
+    }
+    ScannerHoldingTheMove(const ScannerHoldingTheMove&) = delete;
+    ScannerHoldingTheMove& operator=(const ScannerHoldingTheMove&) = delete;
+
+    bool HeldDuringTheMove() const { return held_during_the_move_; }
+
+private:
+    void Hold(const std::filesystem::path& incoming, const std::filesystem::path& placed) {
+        HANDLE file = INVALID_HANDLE_VALUE;
+        while (!done_ && file == INVALID_HANDLE_VALUE) {
+            file = CreateFileW(incoming.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+            Sleep(1);
+        }
+        // The version's folder is made just before the move.
+        while (!done_ && !std::filesystem::exists(placed.parent_path())) {
+            Sleep(1);
+        }
+        held_during_the_move_ = file != INVALID_HANDLE_VALUE && !done_;
+        Sleep(100);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+    }
+
+    std::atomic<bool> done_{false};
+    std::atomic<bool> held_during_the_move_{false};
+    std::thread watcher_;
+};
+
+struct HeldDownload {
+    const char* what;
+    const char* served;
+    milliseconds version_limit;
+    bool scanner_holds_the_move;
+    // Used by this download, or kept for the next start.
+    bool used_at_once;
+};
+
+TEST_F(DriverFinderTest, ANewDownloadThatAnAntivirusProgramHoldsIsKeptAndUsed) {
+    const HeldDownload cases[] = {
+        {"its check times out once, while the new file is scanned", "scanned-156", milliseconds(600), false, true},
+        {"its check times out every time", "unsigned-156", milliseconds(0), false, false},
+        {"it is held open without FILE_SHARE_DELETE while it is moved", "unsigned-156", milliseconds(5000), true, true},
+    };
+    for (const HeldDownload& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::filesystem::remove_all(Cache());
+        ServeDriver(c.served);
+        driver::DriverSources sources = Sources("bundled-149");
+        sources.version_limit = c.version_limit;
+        sources.held_pause = milliseconds(200);
+        const driver::DriverFinder finder(sources, job_.Get());
+        std::optional<ScannerHoldingTheMove> scanner;
+        if (c.scanner_holds_the_move) {
+            scanner.emplace(Cache() / "incoming" / "chromedriver.exe", Cached(kVersion156));
+        }
+        const driver::FoundDriver downloaded = finder.Download(156, [](int) {});
+        if (scanner) {
+            EXPECT_TRUE(scanner->HeldDuringTheMove());
+            scanner.reset();
+        }
+        EXPECT_TRUE(finder.MayDownload()) << "no failed download is remembered";
+        EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
+        EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash(c.served));
+        if (c.used_at_once) {
+            ASSERT_TRUE(Chosen(downloaded));
+            EXPECT_EQ(Chosen(downloaded)->file, Cached(kVersion156));
+        } else {
+            ASSERT_TRUE(Held(downloaded));
+            EXPECT_EQ(Held(downloaded)->file, Cached(kVersion156));
+            const auto ready = driver::DriverFinder(Sources("bundled-149"), job_.Get()).FindReady(156);
+            ASSERT_TRUE(Chosen(ready)) << "used at the next start";
+            EXPECT_EQ(Chosen(ready)->file, Cached(kVersion156));
+        }
+    }
 }
 
 TEST_F(DriverFinderTest, AJunctionInTheCacheIsNeverFollowed) {
@@ -265,9 +397,9 @@ TEST_F(DriverFinderTest, AJunctionInTheCacheIsNeverFollowed) {
         ASSERT_TRUE(MakeFolderLink(c.link, elsewhere.Path()));
 
         const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-        EXPECT_FALSE(finder.FindReady(156)) << "not used";
+        EXPECT_TRUE(NoneFound(finder.FindReady(156))) << "not used";
         // Where a link cannot be removed, as under Wine, nothing is placed.
-        if (const auto downloaded = finder.Download(156, [](int) {})) {
+        if (Chosen(finder.Download(156, [](int) {}))) {
             EXPECT_FALSE(win::IsLink(Cache() / kVersion156)) << "the link was removed, not written through";
         }
         EXPECT_EQ(Tree(elsewhere.Path()), before) << "nothing added or removed where the link points";
@@ -282,7 +414,7 @@ TEST_F(DriverFinderTest, ADownloadKeepsTheTwoNewestVersions) {
     PutInCache("signed-155", "154.0.6800.1");
     PutInCache("signed-155", "155.0.6900.40");
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-    ASSERT_TRUE(finder.Download(156, [](int) {}));
+    ASSERT_TRUE(Chosen(finder.Download(156, [](int) {})));
     EXPECT_EQ(CachedFolders(), (std::vector<std::string>{"155.0.6900.40", kVersion156}));
 }
 
@@ -332,7 +464,7 @@ TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedWithinT
         const driver::DriverFinder finder(
             TestDriverSources(program_.Path(), "bundled-149", site.BaseUrl() + "/index.json"), job_.Get());
         const ULONGLONG started = GetTickCount64();
-        EXPECT_FALSE(finder.Download(156, [](int) {}));
+        EXPECT_TRUE(NoneFound(finder.Download(156, [](int) {})));
         EXPECT_LT(GetTickCount64() - started, 8000u) << "within the time limits";
         EXPECT_TRUE(CachedFolders().empty());
         EXPECT_FALSE(finder.MayDownload()) << "not again within the hour";
@@ -341,7 +473,7 @@ TEST_F(DriverFinderTest, EveryFailedDownloadLeavesNothingAndIsNotRepeatedWithinT
 
 TEST_F(DriverFinderTest, ADownloadIsTriedAgainAnHourAfterAFailure) {
     const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
-    ASSERT_FALSE(finder.Download(156, [](int) {}));
+    ASSERT_TRUE(NoneFound(finder.Download(156, [](int) {})));
     ASSERT_FALSE(finder.MayDownload());
     const auto failed_minutes_ago = [](ULONGLONG minutes) {
         HKEY key = nullptr;

@@ -162,7 +162,7 @@ TEST_F(DriverCacheTest, TheIncomingDriverMovesIntoItsVersionsPlaceWithItsHashRec
     win::Sha256 hash{};
     hash.front() = 0xab;
     hash.back() = 0x01;
-    ASSERT_TRUE(cache.Place(version, hash));
+    ASSERT_EQ(cache.Place(version, hash), driver::Placing::kPlaced);
     EXPECT_TRUE(std::filesystem::exists(cache.DriverOf(version)));
     EXPECT_EQ(cache.RecordedHash(version), hash);
     std::ifstream record(root_ / "156.0.1.0" / "chromedriver.sha256");

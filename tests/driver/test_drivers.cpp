@@ -35,6 +35,12 @@ std::string TestDriverHash(const std::string& name) {
     return hash;
 }
 
+void PutInCache(const std::filesystem::path& cache, const std::string& driver, const std::string& version) {
+    std::filesystem::create_directories(cache / version);
+    std::filesystem::copy_file(TestDriver(driver), cache / version / "chromedriver.exe");
+    std::ofstream(cache / version / "chromedriver.sha256", std::ios::binary) << TestDriverHash(driver);
+}
+
 std::filesystem::path StandInChrome() { return BuiltTestFolder("stand_in_chrome.exe"); }
 
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
@@ -48,6 +54,7 @@ driver::DriverSources TestDriverSources(const std::filesystem::path& program_fol
     sources.url_prefixes = {sources.index_url.substr(0, sources.index_url.rfind(L'/') + 1)};
     sources.publisher = kTestPublisher;
     sources.settings_key = kTestDriverSettingsKey;
+    sources.held_pause = std::chrono::milliseconds(100);
     for (win::DownloadLimits* limits : {&sources.index_limits, &sources.archive_limits}) {
         limits->connect = std::chrono::milliseconds(1000);
         limits->receive = std::chrono::milliseconds(1000);

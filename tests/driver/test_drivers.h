@@ -23,6 +23,10 @@ std::string FileBytes(const std::filesystem::path& file);
 // A test driver's SHA-256 as sha256sum wrote it: 64 lowercase hex digits.
 std::string TestDriverHash(const std::string& name);
 
+// Puts the test driver `driver` in `cache` as `version`, with its hash
+// recorded beside it, as a download leaves it.
+void PutInCache(const std::filesystem::path& cache, const std::string& driver, const std::string& version);
+
 // A chrome.exe stand-in whose version block names 156.0.7000.12, as Chrome's
 // own names its version.
 std::filesystem::path StandInChrome();
@@ -36,7 +40,8 @@ inline constexpr wchar_t kTestDriverSettingsKey[] = L"Software\\VelmoAnalyzerTes
 // The program's driver sources as a test sets them: driver.exe a copy of the
 // test driver `bundled` in `program_folder`, the cache in its "cache" folder,
 // the index at `index_url` and every download under the index's folder, the
-// test publisher and settings key, and time limits of a second or so.
+// test publisher and settings key, and time limits of a second or so (a
+// tenth of one between the tries of a held download).
 driver::DriverSources TestDriverSources(const std::filesystem::path& program_folder, const std::string& bundled,
                                         const std::string& index_url);
 

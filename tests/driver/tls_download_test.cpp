@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "driver/matching_driver.h"
@@ -336,7 +337,7 @@ TEST_P(TlsDriverFinder, DownloadsOnlyOverAValidatedConnectionToTheSources) {
 
     EXPECT_EQ(steps, download.steps);
     if (steps.size() < 3) {
-        EXPECT_FALSE(downloaded) << "stopped before the driver's check";
+        EXPECT_TRUE(std::holds_alternative<driver::NoDriver>(downloaded)) << "stopped before the driver's check";
     }
     site.ExpectReached(download.server, download.requests, download.contact);
 }

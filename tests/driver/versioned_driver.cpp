@@ -1,6 +1,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,12 +13,16 @@
 // can tell which driver runs. The fixture script writes each copy's version
 // over the text after the marker before signing it; a copy whose version is
 // "silent" never answers anything, as a hung driver, and one whose version
-// is "endless" writes without end.
+// is "endless" writes without end. One whose version follows "scanned:"
+// answers --version only once its file is a while old, as while an antivirus
+// program scans a file just written.
 namespace {
 
 volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
 constexpr std::size_t kMarkerLength = 23;
 constexpr int kDefaultPort = 9515;
+constexpr char kScanned[] = "scanned:";
+constexpr ULONGLONG kScanMs = 800;
 
 std::string Version() {
     std::string version;
@@ -40,6 +45,24 @@ std::string VersionLine(const std::string& version) {
     const std::size_t patch = version.find('.', build);
     return "ChromeDriver " + version + " (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/" +
            version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})\r\n";
+}
+
+ULONGLONG Ticks(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+void AwaitScan() {
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    FILETIME now{};
+    GetFileAttributesExW(own, GetFileExInfoStandard, &file);
+    GetSystemTimeAsFileTime(&now);
+    // FILETIME counts 100-nanosecond intervals.
+    const ULONGLONG age_ms = (Ticks(now) - std::min(Ticks(now), Ticks(file.ftLastWriteTime))) / 10'000;
+    if (age_ms < kScanMs) {
+        Sleep(static_cast<DWORD>(kScanMs - age_ms));
+    }
 }
 
 // Several writers, so that while one waits for room another's write is
@@ -95,11 +118,18 @@ int Serve(const std::string& version, int port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string version = Version();
+    std::string version = Version();
     if (version == "silent") {
         Sleep(INFINITE);
     }
+    const bool scanned = version.starts_with(kScanned);
+    if (scanned) {
+        version.erase(0, sizeof(kScanned) - 1);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        if (scanned) {
+            AwaitScan();
+        }
         if (version == "endless") {
             WriteWithoutEnd();
         }
