@@ -94,7 +94,8 @@ std::map<fs::path, std::string> FolderContents(const fs::path& folder) {
     return contents;
 }
 
-// The running programs' mutex, in their session and for their user in all.
+// The names the running programs hold their mutex under: in their session's
+// namespace and, for their user, in the global one.
 std::vector<std::wstring> RunningProgramMutexNames() { return win::RunningProgramMutexNames(build::kRunningMutex); }
 
 bool MutexExists(const std::wstring& name) {
@@ -295,7 +296,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, kChromeKey);
-        // Before anything walks the program's data: remove_all would follow them.
+        // Links first: remove_all would walk through them into the player's folder.
         RemoveFolderLink(DownloadedDrivers());
         RemoveFolderLink(ProgramData());
         std::error_code ignored;
@@ -411,7 +412,8 @@ TEST_P(RunningCopyTest, SilentInstallAndUninstallExitWithTwoAndChangeNothingInTh
     } else {
         ASSERT_NE(StartFromStartMenu(chosen_), nullptr);
     }
-    ASSERT_TRUE(WaitUntil(EveryRunningProgramMutexExists)) << "the running copy holds not every mutex name";
+    ASSERT_TRUE(WaitUntil(EveryRunningProgramMutexExists))
+        << "the running copy does not hold its mutex under every name";
     // Marks an installed file, to see whether anything replaces it.
     std::ofstream(chosen_ / "README.md", std::ios::binary) << "marked";
     const std::map<fs::path, std::string> before = FolderContents(chosen_);
@@ -440,9 +442,10 @@ INSTANTIATE_TEST_SUITE_P(Copies, RunningCopyTest,
 // session of its own, where only the mutex in the global namespace shows.
 TEST_F(InstallerTest, TheUsersMutexInTheGlobalNamespaceMakesSilentInstallExitWithTwoAndWriteNothing) {
     const std::vector<std::wstring> names = RunningProgramMutexNames();
-    ASSERT_EQ(names.size(), 2u) << "no name in the global namespace";
-    ASSERT_EQ(names[1].rfind(L"Global\\", 0), 0u);
-    const ScopedHandle held(CreateMutexW(nullptr, FALSE, names[1].c_str()));
+    const auto global = std::find_if(names.begin(), names.end(),
+                                     [](const std::wstring& name) { return name.rfind(L"Global\\", 0) == 0; });
+    ASSERT_NE(global, names.end()) << "no name in the global namespace";
+    const ScopedHandle held(CreateMutexW(nullptr, FALSE, global->c_str()));
     ASSERT_TRUE(held);
 
     EXPECT_EQ(InstallSilently(ChosenFolderOption(chosen_)), kProgramRunning);
@@ -578,18 +581,15 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAn
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, SilentUninstallTest,
-                         testing::Values(
-                             UninstallCase{"KeepingTheSignIn", L"", nullptr, nullptr, false, true},
-                             UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, nullptr, false, false},
-                             UninstallCase{"KeepingADriverThePlayerAdded", L"", "driver.exe", nullptr, true, true},
-                             UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", nullptr, true,
-                                           true},
-                             UninstallCase{"KeepingWhatTheDriversFolderLinksTo", L"", nullptr, DownloadedDrivers,
-                                           false, true},
-                             UninstallCase{"KeepingWhatTheProgramsDataFolderLinksTo", L"", nullptr, ProgramData,
-                                           false, true}),
-                         [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Options, SilentUninstallTest,
+    testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, nullptr, false, true},
+                    UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, nullptr, false, false},
+                    UninstallCase{"KeepingADriverThePlayerAdded", L"", "driver.exe", nullptr, true, true},
+                    UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", nullptr, true, true},
+                    UninstallCase{"KeepingWhatTheDriversFolderLinksTo", L"", nullptr, DownloadedDrivers, false, true},
+                    UninstallCase{"KeepingWhatTheProgramsDataFolderLinksTo", L"", nullptr, ProgramData, false, true}),
+    [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmo::test
