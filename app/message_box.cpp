@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/control_dpi.h"
 #include "app/image_button.h"
 #include "app/message_box_layout.h"
 #include "app/skinned_frame.h"
@@ -104,8 +105,19 @@ POINT PlaceOf(HWND window, const MessageBoxRecord& record, int width, int height
                  around.top + (around.bottom - around.top - height) / 2};
 }
 
-// Wraps the message for the window's width and sizes the window around it;
-// the window then goes to its place, or to `place` when given one.
+// Made once, at their size, which sets the area they take clicks in; each
+// layout only places them.
+void CreateButtons(HWND window, const MessageBoxRecord& record) {
+    for (const ButtonPlace& button : ButtonsOf(record.button_set)) {
+        CreateTextButton(window, button.caption, button.id, 0, 0, Scaled(kButtonWidth, record.dpi),
+                         Scaled(kButtonHeight, record.dpi));
+    }
+}
+
+// Wraps the message for the window's width, places the buttons and sizes the
+// window around them at its place, or at `place` when given one. That move
+// comes last: moved onto a screen of another scale, the window is laid out
+// anew from inside it, and nothing here may follow to undo that.
 void LayOut(HWND window, const MessageBoxRecord& record, int first_width, const POINT* place = nullptr) {
     const int dpi = record.dpi;
     MessageBoxLayout layout;
@@ -118,31 +130,25 @@ void LayOut(HWND window, const MessageBoxRecord& record, int first_width, const 
     SetWindowTextW(window, layout.text.c_str());
     const int width = std::max(layout.text_width + HorizontalMargin(dpi), Scaled(MinimumWidth(record.button_set), dpi));
     const int height = layout.text_height + Scaled(kVerticalMargin, dpi);
-    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     ShapeRoundedWindow(window, width, height, dpi);
-    const POINT at = place != nullptr ? *place : PlaceOf(window, record, width, height);
-    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
     for (const ButtonPlace& button : ButtonsOf(record.button_set)) {
-        CreateTextButton(window, button.caption, button.id, width / 2 + Scaled(button.offset_from_centre, dpi),
-                         height - Scaled(kButtonsFromBottom, dpi), Scaled(kButtonWidth, dpi),
-                         Scaled(kButtonHeight, dpi));
+        SetWindowPos(GetDlgItem(window, button.id), nullptr, width / 2 + Scaled(button.offset_from_centre, dpi),
+                     height - Scaled(kButtonsFromBottom, dpi), Scaled(kButtonWidth, dpi), Scaled(kButtonHeight, dpi),
+                     SWP_NOACTIVATE | SWP_NOZORDER);
     }
+    const POINT at = place != nullptr ? *place : PlaceOf(window, record, width, height);
+    SetWindowPos(window, nullptr, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 // At another screen's DPI the message is wrapped again from the start, for
 // the new font, at the place Windows suggests.
 void OnDpiChanged(HWND window, MessageBoxRecord& record, int dpi, const RECT& suggested) {
-    HWND focus = GetFocus();
-    const int focused_id = IsChild(window, focus) ? GetDlgCtrlID(focus) : 0;
-    for (const ButtonPlace& button : ButtonsOf(record.button_set)) {
-        DestroyWindow(GetDlgItem(window, button.id));
-    }
     UseDpi(record, dpi);
+    for (const ButtonPlace& button : ButtonsOf(record.button_set)) {
+        SendMessageW(GetDlgItem(window, button.id), kControlDpi, dpi, 0);
+    }
     const POINT place{suggested.left, suggested.top};
     LayOut(window, record, Scaled(FirstWidth(record.message), dpi), &place);
-    if (focused_id != 0) {
-        SetFocus(GetDlgItem(window, focused_id));
-    }
     InvalidateRect(window, nullptr, FALSE);
 }
 
@@ -252,6 +258,7 @@ LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT mess
     switch (message) {
     case WM_CREATE:
         UseDpi(record, win::WindowDpi(window));
+        CreateButtons(window, record);
         LayOut(window, record, reinterpret_cast<const CREATESTRUCTW*>(lparam)->cx);
         win::InitializeKeyboardCues(window);
         return 0;

@@ -15,9 +15,9 @@ set(VELMO_DRIVER_SOURCES
 set(VELMO_DRIVER_PUBLISHER "Google LLC" CACHE STRING "Organisation that must have signed a downloaded driver")
 
 # Not a setting: the name both programs hold a mutex under while they run,
-# which the installer looks for. Local\ makes it one per Windows session.
-set(VELMO_RUNNING_MUTEX "Local\\VelmoAnalyzerRunning")
-string(REPLACE "\\" "\\\\" VELMO_RUNNING_MUTEX_LITERAL "${VELMO_RUNNING_MUTEX}")
+# which the installer looks for, in the session's namespace and, with the
+# user's SID, in the global one.
+set(VELMO_RUNNING_MUTEX "VelmoAnalyzerRunning")
 
 if(NOT VELMO_DRIVER_SOURCES)
     message(FATAL_ERROR "VELMO_DRIVER_SOURCES names no place to download a driver from")

@@ -37,7 +37,6 @@ include(cmake/VelmoSigning.cmake)
 list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoShippedFiles.cmake)
 
 # The installer looks for the mutex both programs hold while they run, by
-# the name they have it under. cpack reads its variables back as CMake code,
-# where a backslash escapes.
-string(REPLACE "\\" "\\\\" CPACK_VELMO_RUNNING_MUTEX "${VELMO_RUNNING_MUTEX}")
+# the name they have it under.
+set(CPACK_VELMO_RUNNING_MUTEX ${VELMO_RUNNING_MUTEX})
 include(CPack)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 #include <windowsx.h>
 
@@ -19,8 +20,8 @@ constexpr wchar_t kChromeMissing[] =
     L"Google Chrome is required.\n \nPlease download and install the latest version of Google Chrome.";
 
 // The text's size as the message box measures it: same font, no word breaks.
-SIZE Measured(const std::wstring& text) {
-    const win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY, win::kDefaultDpi);
+SIZE Measured(const std::wstring& text, int dpi = win::kDefaultDpi) {
+    const win::Font font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY, dpi);
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font.Get());
     RECT area{};
@@ -124,6 +125,63 @@ TEST_F(MessageBoxTest, AShortMessageIsOneLineWithOneCentredOkButton) {
     EXPECT_EQ(seen.buttons[0].place.top, height - 50);
     EXPECT_EQ(seen.buttons[0].place.right - seen.buttons[0].place.left, 91);
     EXPECT_EQ(seen.buttons[0].place.bottom - seen.buttons[0].place.top, 33);
+}
+
+// Stands in for Windows moving the window onto a screen at 150 %: from
+// inside the window's first move, as Windows does from SetWindowPos, it
+// sends WM_DPICHANGED with the window's rectangle scaled to the new DPI.
+class DpiChangeInFirstMove {
+public:
+    static constexpr int kDpi = 144;
+
+    DpiChangeInFirstMove() : hook_(SetWindowsHookExW(WH_CALLWNDPROCRET, OnMessage, nullptr, GetCurrentThreadId())) {
+        sent_ = false;
+    }
+    ~DpiChangeInFirstMove() { UnhookWindowsHookEx(hook_); }
+    DpiChangeInFirstMove(const DpiChangeInFirstMove&) = delete;
+    DpiChangeInFirstMove& operator=(const DpiChangeInFirstMove&) = delete;
+
+private:
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wparam, LPARAM lparam) {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+        std::array<wchar_t, 64> class_name{};
+        if (code == HC_ACTION && !sent_ && sent->message == WM_WINDOWPOSCHANGED &&
+            (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_NOMOVE) == 0 &&
+            GetClassNameW(sent->hwnd, class_name.data(), static_cast<int>(class_name.size())) > 0 &&
+            std::wstring(class_name.data()) == kMessageBoxClass) {
+            sent_ = true;
+            const RECT now = WindowRect(sent->hwnd);
+            RECT suggested{now.left, now.top, now.left + win::Scaled(now.right - now.left, kDpi),
+                           now.top + win::Scaled(now.bottom - now.top, kDpi)};
+            SendMessageW(sent->hwnd, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    static inline bool sent_ = false;
+    HHOOK hook_;
+};
+
+TEST_F(MessageBoxTest, ADpiChangeInsideTheFirstMoveLeavesOneOkButtonAtItsScaledPlace) {
+    constexpr int kDpi = DpiChangeInFirstMove::kDpi;
+    const std::wstring text = L"An error occurred.";
+    MessageSeen seen;
+    {
+        const DpiChangeInFirstMove change;
+        ShowAndDismiss(owner_->Get(), text, seen);
+    }
+    ASSERT_TRUE(seen.appeared);
+    const int width = seen.window.right - seen.window.left;
+    const int height = seen.window.bottom - seen.window.top;
+    EXPECT_EQ(width, std::max<int>(Measured(text, kDpi).cx + 2 * win::Scaled(31, kDpi), win::Scaled(135, kDpi)));
+    EXPECT_EQ(height, Measured(text, kDpi).cy + win::Scaled(122, kDpi));
+    ASSERT_EQ(seen.buttons.size(), 1u);
+    EXPECT_EQ(seen.buttons[0].id, app::kOkId);
+    const RECT place = seen.buttons[0].place;
+    EXPECT_EQ(place.left, width / 2 - win::Scaled(45, kDpi));
+    EXPECT_EQ(place.top, height - win::Scaled(50, kDpi));
+    EXPECT_EQ(place.right - place.left, win::Scaled(91, kDpi));
+    EXPECT_EQ(place.bottom - place.top, win::Scaled(33, kDpi));
 }
 
 TEST_F(MessageBoxTest, TheOwnerIsDisabledWhileTheMessageIsOpen) {

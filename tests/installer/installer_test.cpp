@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,10 @@
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/stand_in_chrome.h"
+#include "tests/driver/folder_link.h"
 #include "win/handles.h"
 #include "win/known_folder.h"
+#include "win/running_program_mutex.h"
 
 namespace velmo::test {
 namespace {
@@ -52,14 +55,27 @@ const std::vector<fs::path> kProgramFiles = {
 fs::path DefaultFolder() { return win::KnownFolder(FOLDERID_LocalAppData) / "Programs" / "VelmoAnalyzer"; }
 fs::path StartMenuShortcut() { return win::KnownFolder(FOLDERID_Programs) / "VelmoAnalyzer.lnk"; }
 fs::path DesktopShortcut() { return win::KnownFolder(FOLDERID_Desktop) / "VelmoAnalyzer.lnk"; }
-fs::path DownloadedDrivers() { return win::KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer" / "drivers"; }
+fs::path ProgramData() { return win::KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer"; }
+fs::path DownloadedDrivers() { return ProgramData() / "drivers"; }
 // Made by the installer_package fixture, relative to the build folder where the tests run.
 fs::path Installer() { return fs::absolute(VELMO_TEST_INSTALLER); }
+// The ZIP of the same build, unpacked as a player unpacks it: its top folder.
+fs::path UnpackedZip() { return fs::absolute(VELMO_TEST_UNPACKED_ZIP); }
+// A folder of the player's own, which a link in the program's data may point to.
+fs::path PlayersFolder() { return fs::temp_directory_path() / "velmo-installer-players-folder"; }
 
 fs::path TestFolder() {
     std::array<wchar_t, MAX_PATH> path{};
     GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     return fs::path(path.data()).parent_path();
+}
+
+// A file an earlier version put in the folder and listed, which this one no
+// longer ships: retired\part.dll.
+void AddRetiredFile(const fs::path& folder) {
+    fs::create_directories(folder / "retired");
+    std::ofstream(folder / "retired" / "part.dll") << "an earlier version's";
+    std::ofstream(folder / kFileList, std::ios::binary | std::ios::app) << "retired\\part.dll\r\n";
 }
 
 std::wstring Quoted(const fs::path& path) { return L"\"" + path.wstring() + L"\""; }
@@ -78,9 +94,27 @@ std::map<fs::path, std::string> FolderContents(const fs::path& folder) {
     return contents;
 }
 
-bool RunningProgramMutexExists() {
-    const ScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, build::kRunningMutex));
-    return static_cast<bool>(mutex);
+// The names the running programs hold their mutex under: in their session's
+// namespace and, for their user, in the global one.
+std::vector<std::wstring> RunningProgramMutexNames() { return win::RunningProgramMutexNames(build::kRunningMutex); }
+
+bool MutexExists(const std::wstring& name) {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    if (mutex == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    CloseHandle(mutex);
+    return true;
+}
+
+bool AnyRunningProgramMutexExists() {
+    const std::vector<std::wstring> names = RunningProgramMutexNames();
+    return std::any_of(names.begin(), names.end(), MutexExists);
+}
+
+bool EveryRunningProgramMutexExists() {
+    const std::vector<std::wstring> names = RunningProgramMutexNames();
+    return std::all_of(names.begin(), names.end(), MutexExists);
 }
 
 // Runs a command line to its end and the end of every process it starts: the
@@ -245,11 +279,11 @@ protected:
         // another test's program leaves in this prefix would fail these tests
         // with the installer's refusal and no word of why.
         const auto running_copy = [] {
-            return RunningProgramMutexExists() || FindWindowW(app::kMainWindowClass, nullptr) != nullptr;
+            return AnyRunningProgramMutexExists() || FindWindowW(app::kMainWindowClass, nullptr) != nullptr;
         };
         ASSERT_TRUE(WaitUntil([&] { return !running_copy(); }, milliseconds(10000)))
-            << (RunningProgramMutexExists() ? "another program holds the running programs' mutex"
-                                            : "another program's main window is open");
+            << (AnyRunningProgramMutexExists() ? "another program holds the running programs' mutex"
+                                               : "another program's main window is open");
     }
 
     void TearDown() override {
@@ -262,8 +296,12 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, kChromeKey);
+        // Links first: remove_all would walk through them into the player's folder.
+        RemoveFolderLink(DownloadedDrivers());
+        RemoveFolderLink(ProgramData());
         std::error_code ignored;
-        for (const fs::path& path : {DefaultFolder(), chosen_, StartMenuShortcut(), DesktopShortcut()}) {
+        for (const fs::path& path :
+             {DefaultFolder(), chosen_, StartMenuShortcut(), DesktopShortcut(), ProgramData(), PlayersFolder()}) {
             fs::remove_all(path, ignored);
         }
     }
@@ -374,7 +412,8 @@ TEST_P(RunningCopyTest, SilentInstallAndUninstallExitWithTwoAndChangeNothingInTh
     } else {
         ASSERT_NE(StartFromStartMenu(chosen_), nullptr);
     }
-    ASSERT_TRUE(WaitUntil(RunningProgramMutexExists)) << "the running copy holds no mutex";
+    ASSERT_TRUE(WaitUntil(EveryRunningProgramMutexExists))
+        << "the running copy does not hold its mutex under every name";
     // Marks an installed file, to see whether anything replaces it.
     std::ofstream(chosen_ / "README.md", std::ios::binary) << "marked";
     const std::map<fs::path, std::string> before = FolderContents(chosen_);
@@ -399,6 +438,20 @@ INSTANTIATE_TEST_SUITE_P(Copies, RunningCopyTest,
                                          RunningCase{"TheCommandLineRunnerAtItsPasswordPrompt", true}),
                          [](const testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
 
+// A Task Scheduler task run whether the user is logged on or not runs in a
+// session of its own, where only the mutex in the global namespace shows.
+TEST_F(InstallerTest, TheUsersMutexInTheGlobalNamespaceMakesSilentInstallExitWithTwoAndWriteNothing) {
+    const std::vector<std::wstring> names = RunningProgramMutexNames();
+    const auto global = std::find_if(names.begin(), names.end(),
+                                     [](const std::wstring& name) { return name.rfind(L"Global\\", 0) == 0; });
+    ASSERT_NE(global, names.end()) << "no name in the global namespace";
+    const ScopedHandle held(CreateMutexW(nullptr, FALSE, global->c_str()));
+    ASSERT_TRUE(held);
+
+    EXPECT_EQ(InstallSilently(ChosenFolderOption(chosen_)), kProgramRunning);
+    EXPECT_FALSE(fs::exists(chosen_)) << "the install wrote something";
+}
+
 TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
     const std::string readme = Contents(chosen_ / "README.md");
@@ -413,6 +466,37 @@ TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     EXPECT_EQ(RegistryText(kUninstallKey, L"InstallLocation"), chosen_.wstring());
     EXPECT_FALSE(fs::exists(DefaultFolder())) << "no second copy";
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
+}
+
+// The player unpacked an older version's ZIP and installs into its folder.
+TEST_F(InstallerTest, InstallingOverAnUnpackedOlderZipReplacesItsFilesAndUninstallingLeavesNothing) {
+    // The older ZIP as the ZIP lays itself out, its list of files included:
+    // this build's, with an older version's bytes in each of its files and a
+    // file it shipped that this version no longer does.
+    fs::copy(UnpackedZip(), chosen_, fs::copy_options::recursive);
+    ASSERT_TRUE(fs::is_regular_file(chosen_ / kFileList)) << "the ZIP carries its list of files";
+    std::map<fs::path, std::uintmax_t> shipped;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(chosen_)) {
+        if (entry.is_regular_file() && entry.path().filename() != kFileList) {
+            shipped[entry.path()] = entry.file_size();
+            std::ofstream(entry.path(), std::ios::binary) << "1.33.0's " << entry.path().filename().string();
+        }
+    }
+    AddRetiredFile(chosen_);
+
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    // Each package strips the programs anew, which stamps them with the time,
+    // so a file's size tells the two versions apart, not its bytes.
+    for (const auto& [file, size] : shipped) {
+        EXPECT_EQ(fs::file_size(file), size) << file << " is not this version's";
+    }
+    EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the file the older version shipped and then its folder go";
+    EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
+
+    const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
+    ASSERT_TRUE(uninstall);
+    ASSERT_EQ(RunToEnd(*uninstall), 0u);
+    EXPECT_FALSE(fs::exists(chosen_)) << "the uninstall left some of the ZIP's files";
 }
 
 // The player gave /D= a folder of their own, where a README.md and a driver.exe already were.
@@ -430,10 +514,7 @@ TEST_F(InstallerTest, InstallUpgradeAndUninstallLeaveThePlayersOwnFilesAsTheyWer
     EXPECT_TRUE(left_alone()) << "after the install";
     EXPECT_TRUE(fs::is_regular_file(chosen_ / "VelmoAnalyzer.exe"));
 
-    // A file an earlier version wrote and listed, which this one no longer ships.
-    fs::create_directories(chosen_ / "retired");
-    std::ofstream(chosen_ / "retired" / "part.dll") << "an earlier version's";
-    std::ofstream(chosen_ / kFileList, std::ios::binary | std::ios::app) << "retired\\part.dll\r\n";
+    AddRetiredFile(chosen_);
     ASSERT_EQ(InstallSilently(), 0u);
     EXPECT_TRUE(left_alone()) << "after the upgrade";
     EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the earlier version's file and then empty folder are removed";
@@ -452,6 +533,9 @@ struct UninstallCase {
     const wchar_t* options;
     // Put in the folder after the install, or nullptr.
     const char* added_file;
+    // The folder of the program's data that the player made a link to a
+    // folder of their own, or nullptr.
+    fs::path (*linked_folder)();
     bool folder_kept;
     bool sign_in_kept;
 };
@@ -466,8 +550,15 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAn
     }
     SetRegistryText(app::kCredentialsKey, L"U", L"stand-in user");
     SetRegistryText(app::kCredentialsKey, L"P", L"stand-in value");
+    if (c.linked_folder != nullptr) {
+        fs::create_directories(PlayersFolder());
+        fs::create_directories(c.linked_folder().parent_path());
+        ASSERT_TRUE(MakeFolderLink(c.linked_folder(), PlayersFolder()));
+    }
     fs::create_directories(DownloadedDrivers() / "156.0.7000.12");
     std::ofstream(DownloadedDrivers() / "156.0.7000.12" / "chromedriver.exe") << "a downloaded driver";
+    const std::map<fs::path, std::string> players_folder =
+        c.linked_folder != nullptr ? FolderContents(PlayersFolder()) : std::map<fs::path, std::string>();
     const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
     ASSERT_TRUE(uninstall);
 
@@ -480,18 +571,25 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAn
     }
     EXPECT_FALSE(fs::exists(StartMenuShortcut()));
     EXPECT_FALSE(KeyExists(kUninstallKey));
-    EXPECT_FALSE(fs::exists(DownloadedDrivers().parent_path())) << "the downloaded drivers go too";
+    if (c.linked_folder != nullptr) {
+        ASSERT_TRUE(fs::is_directory(PlayersFolder())) << "the uninstall removed what the link points to";
+        EXPECT_TRUE(FolderContents(PlayersFolder()) == players_folder) << "the uninstall went through the link";
+    } else {
+        EXPECT_FALSE(fs::exists(ProgramData())) << "the downloaded drivers go too";
+    }
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"U").has_value(), c.sign_in_kept);
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, SilentUninstallTest,
-                         testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, false, true},
-                                         UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, false, false},
-                                         UninstallCase{"KeepingADriverThePlayerAdded", L"", "driver.exe", true, true},
-                                         UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", true,
-                                                       true}),
-                         [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Options, SilentUninstallTest,
+    testing::Values(UninstallCase{"KeepingTheSignIn", L"", nullptr, nullptr, false, true},
+                    UninstallCase{"RemovingTheSignIn", L" /REMOVESIGNIN", nullptr, nullptr, false, false},
+                    UninstallCase{"KeepingADriverThePlayerAdded", L"", "driver.exe", nullptr, true, true},
+                    UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", nullptr, true, true},
+                    UninstallCase{"KeepingWhatTheDriversFolderLinksTo", L"", nullptr, DownloadedDrivers, false, true},
+                    UninstallCase{"KeepingWhatTheProgramsDataFolderLinksTo", L"", nullptr, ProgramData, false, true}),
+    [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmo::test
