@@ -1,7 +1,9 @@
 #include "app/wait_window.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "resources/resource_ids.h"
 #include "resources/skin_grids.h"
@@ -86,6 +88,10 @@ void OnStep(HWND window, WaitRecord& record, WPARAM number) {
     }
 }
 
+void OnSteps(WaitRecord& record, WPARAM count, LPARAM names) {
+    record.steps = std::span(reinterpret_cast<const std::string_view*>(names), count);
+}
+
 void OnTimer(HWND window, WaitRecord& record) {
     record.frame = (record.frame + 1) % kFrameCount;
     InvalidateRect(window, nullptr, FALSE);
@@ -114,9 +120,6 @@ void OnDpiChanged(HWND window, WaitRecord& record, int dpi, const RECT& suggeste
 std::unique_ptr<WaitRecord> MakeWaitRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<WaitRecord>();
     UseDpi(*record, win::WindowDpi(create.hwndParent));
-    if (const auto* steps = static_cast<const std::span<const std::string_view>*>(create.lpCreateParams)) {
-        record->steps = *steps;
-    }
     return record;
 }
 
@@ -130,6 +133,7 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: MessageBeep(MB_OK); return DefWindowProcW(window, message, wparam, lparam);
+    case kJobStepsMessage: OnSteps(record, wparam, lparam); return 0;
     case kJobStepMessage: OnStep(window, record, wparam); return 0;
     case kJobFinishedMessage: OnJobFinished(window); return 0;
     case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
@@ -140,14 +144,13 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
 
 }  // namespace
 
-int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
-                      const std::function<void(HWND wait_window)>& created, bool show_now) {
+int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& created, bool show_now) {
     RECT around{};
     GetWindowRect(owner, &around);
     const int dpi = win::WindowDpi(owner);
     HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + win::Scaled(kOffsetX, dpi),
                                   around.top + win::Scaled(kOffsetY, dpi), win::Scaled(kWidth, dpi),
-                                  win::Scaled(kHeight, dpi), owner, nullptr, GetModuleHandleW(nullptr), &steps);
+                                  win::Scaled(kHeight, dpi), owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     // The owner takes no input from the moment the work may start, not only
     // once the loop runs: nothing may start beside the work in between.
     if (window != nullptr) {

@@ -194,21 +194,9 @@ TEST_F(ScaledWindows, TheLongestMessagesWrapInsideTheMessageWindow) {
 }
 
 TEST_F(ScaledWindows, TheWaitWindowSitsAtItsScaledPlaceOverTheMainWindow) {
-    hold_job_ = true;
     Open();
     RECT wait_place{};
-    std::thread helper([&] {
-        if (HWND wait = WaitForWindow(kWaitWindowClass)) {
-            wait_place = WindowRect(wait);
-        }
-        hold_job_ = false;
-        if (HWND message = WaitForWindow(kMessageBoxClass)) {
-            PostMessageW(message, WM_CLOSE, 0, 0);
-        }
-    });
-    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
-                 reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
-    helper.join();
+    UpdateWhileTheJobHolds([&](HWND wait) { wait_place = WindowRect(wait); });
     const RECT main = WindowRect(window_);
     const RECT expected{main.left + Scaled(40, Dpi()), main.top + Scaled(254, Dpi()),
                         main.left + Scaled(40, Dpi()) + Scaled(220, Dpi()),

@@ -134,25 +134,15 @@ protected:
             WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
             result.Write(job_result_);
         };
-        hold_job_ = true;
         Open();
         std::wstring line;
-        std::thread helper([&] {
-            if (HWND wait = WaitForWindow(kWaitWindowClass)) {
-                WaitUntil([&] { return shown(TextOf(wait)); });
-                line = TextOf(wait);
-                if (meanwhile) {
-                    meanwhile(wait);
-                }
-            }
-            hold_job_ = false;
-            if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
-                PostMessageW(message, WM_CLOSE, 0, 0);
+        UpdateWhileTheJobHolds([&](HWND wait) {
+            WaitUntil([&] { return shown(TextOf(wait)); });
+            line = TextOf(wait);
+            if (meanwhile) {
+                meanwhile(wait);
             }
         });
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
-                     reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
-        helper.join();
         return line;
     }
 
@@ -227,12 +217,27 @@ TEST_F(JobRunnerTest, TheWaitWindowNamesTheRunningStepUnderItsRing) {
 TEST_F(JobRunnerTest, AJobWithoutARunningDriverGetsOneBehindStepsOfItsOwnFirst) {
     static constexpr std::array<std::string_view, 2> kSteps{"Sign in", "Upload"};
     services_.jobs.gadget_update_steps = kSteps;
-    driver_->steps_before = {"Finding the driver", "Getting the driver", "Checking the driver"};
+    driver_->SetStepsBefore({"Finding the driver", "Getting the driver", "Checking the driver"});
     driver_->ready.address = "127.0.0.1:50123";
     const std::wstring line = LineOfSecondStep([](const std::wstring& shown) { return shown.starts_with(L"Upload"); });
     EXPECT_EQ(driver_->readied, 1);
     EXPECT_EQ(job_driver_address_, "127.0.0.1:50123") << "the job talks to the driver it was given";
     EXPECT_TRUE(line == L"Upload (5 of 5)") << "the job's steps come after the driver's";
+}
+
+TEST_F(JobRunnerTest, ADriverThatEndsBeforeTheJobStartsIsGotBehindStepsUnderTheirOwnNames) {
+    static constexpr std::array<std::string_view, 2> kSteps{"Sign in", "Upload"};
+    services_.jobs.gadget_update_steps = kSteps;
+    // Time for the running driver to end between the press and the job.
+    services_.jobs.pause_before_job = milliseconds(1000);
+    Open();
+    std::wstring line;
+    UpdateWhileTheJobHolds([&](HWND wait) {
+        driver_->SetStepsBefore({"Finding the driver", "Getting the driver", "Checking the driver"});
+        WaitUntil([&] { return TextOf(wait).starts_with(L"Checking"); });
+        line = TextOf(wait);
+    });
+    EXPECT_TRUE(line == L"Checking the driver (3 of 5)") << "the last of the driver's steps";
 }
 
 TEST_F(JobRunnerTest, WhenNoDriverCanBeGotTheJobDoesNotRunAndItsMessageSaysWhy) {
