@@ -3,8 +3,11 @@
 #include <winsock2.h>
 #include <windows.h>
 #define SECURITY_WIN32
+// SCH_CREDENTIALS, which TLS 1.3 needs, and the UNICODE_STRING it names.
+#define SCHANNEL_USE_BLACKLISTS
 #include <schannel.h>
 #include <security.h>
+#include <subauth.h>
 #include <wincrypt.h>
 
 #include <algorithm>
@@ -116,7 +119,7 @@ struct TlsSession::State {
     // One read from the socket onto `received`: as ReceiveWithin.
     std::ptrdiff_t Feed(std::chrono::milliseconds limit);
     // Whether the service's certificate chains to a trusted root and names
-    // the host.
+    // the host, over TLS 1.2 or newer.
     bool Verified();
 };
 
@@ -176,6 +179,12 @@ bool TlsSession::State::Negotiate(const Deadline& deadline) {
 }
 
 bool TlsSession::State::Verified() {
+    // Wine negotiates the protocols the credentials disable.
+    SecPkgContext_ConnectionInfo connection{};
+    if (QueryContextAttributesW(context.Get(), SECPKG_ATTR_CONNECTION_INFO, &connection) != SEC_E_OK ||
+        (connection.dwProtocol & (SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT)) == 0) {
+        return false;
+    }
     PCCERT_CONTEXT presented = nullptr;
     if (QueryContextAttributesW(context.Get(), SECPKG_ATTR_REMOTE_CERT_CONTEXT, &presented) != SEC_E_OK ||
         presented == nullptr) {
@@ -195,6 +204,11 @@ bool TlsSession::State::Verified() {
         return false;
     }
     const CertificateChain chain(built);
+    // Wine's SSL policy passes a chain that ends short of any root, so the
+    // chain's own verdict counts as well.
+    if (chain->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
+        return false;
+    }
     SSL_EXTRA_CERT_CHAIN_POLICY_PARA server{};
     server.cbSize = sizeof server;
     server.dwAuthType = AUTHTYPE_SERVER;

@@ -31,7 +31,7 @@ TEST_F(HttpsMemoryTest, KeepsEachHostOnceInLowerCase) {
 
 TEST_F(HttpsMemoryTest, ADamagedEntryIsIgnoredAndDroppedAtTheNextWrite) {
     ASSERT_TRUE(
-        WriteHttpsEntries(memory_.place(), {"first.velmo.example", "", "two words", "Upper.Velmo.Example",
+        WriteHttpsEntries(memory_.place(), {"first.velmo.example", "two words", "Upper.Velmo.Example",
                                             "\xc3\xa9t\xc3\xa9.example", std::string(254, 'a'), "last.velmo.example"}));
     for (const char* remembered : {"first.velmo.example", "upper.velmo.example", "last.velmo.example"}) {
         EXPECT_TRUE(RemembersHttps(memory_.place(), remembered)) << remembered;

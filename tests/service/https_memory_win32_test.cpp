@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ TEST(HttpsMemoryRegistryTest, KeepsTheHostsAsOneMultiStringValue) {
                            stored.data(), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_MULTI_SZ));
-    const std::wstring expected(L"first.velmo.example\0second.velmo.example\0\0", 43);
-    EXPECT_TRUE(std::wstring(stored.data(), size / sizeof(wchar_t)) == expected);
+    constexpr wchar_t kExpected[] = L"first.velmo.example\0second.velmo.example\0";
+    EXPECT_TRUE(std::wstring(stored.data(), size / sizeof(wchar_t)) == std::wstring(kExpected, std::size(kExpected)));
 }
 
 TEST(HttpsMemoryRegistryTest, AValueOfAnotherTypeIsIgnoredAndReplaced) {

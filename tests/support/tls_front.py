@@ -48,6 +48,7 @@ class Relay:
         self.incoming = ssl.MemoryBIO()
         self.outgoing = ssl.MemoryBIO()
         self.tls = context.wrap_bio(self.incoming, self.outgoing, server_side=True)
+        self.handshaken = False
         self.service = None
         self.client_sending = True
         self.service_sending = True
@@ -77,24 +78,26 @@ class Relay:
         else:
             self.incoming.write_eof()
             self.client_sending = False
-        if self.service is None:
-            try:
-                self.tls.do_handshake()
-            except ssl.SSLWantReadError:
-                self.flush()
-                return
-            self.flush()
-            self.service = socket.create_connection(("127.0.0.1", self.target_port))
         try:
+            if not self.handshaken:
+                self.tls.do_handshake()
+                self.handshaken = True
             while True:
-                self.service.sendall(self.tls.read(65536))
+                self.to_service(self.tls.read(65536))
         except ssl.SSLWantReadError:
             pass
         except (ssl.SSLZeroReturnError, ssl.SSLEOFError):
             self.client_sending = False
-        if not self.client_sending:
-            self.service.shutdown(socket.SHUT_WR)
         self.flush()
+        if not self.client_sending and self.service is not None:
+            self.service.shutdown(socket.SHUT_WR)
+
+    def to_service(self, plain):
+        # The service hears of a client only once it has sent something: a
+        # client that refuses the certificate after the handshake sends nothing.
+        if self.service is None:
+            self.service = socket.create_connection(("127.0.0.1", self.target_port))
+        self.service.sendall(plain)
 
     def from_service(self):
         try:
