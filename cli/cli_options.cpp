@@ -115,6 +115,8 @@ std::string UsageText() {
                "The user name and the password are at most ") +
            std::to_string(kMaxCredentialBytes) +
            " bytes of UTF-8 each.\n"
+           "The analyzer service is asked over HTTPS first; once a service has answered over HTTPS,\n"
+           "it is never asked in plain HTTP again.\n"
            "\n"
            "Options:\n"
            "  --driver HOST:PORT   browser driver (default localhost:9515)\n"
