@@ -32,7 +32,8 @@ std::vector<Port*> sockets;
 Port& PortOf(net::SocketHandle socket) {
     FUZZ_CHECK(socket >= kFirstSocket && socket - kFirstSocket < sockets.size(), "only a socket made is used");
     Port* port = sockets[socket - kFirstSocket];
-    FUZZ_CHECK(port != nullptr && port->exchange.closed == 0, "only a connected socket is used, until it is closed");
+    FUZZ_CHECK(port != nullptr && port->exchange.closed == 0,
+               "only a socket that has tried to connect is used, until it is closed");
     return *port;
 }
 

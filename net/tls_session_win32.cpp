@@ -2,12 +2,13 @@
 
 #include <winsock2.h>
 #include <windows.h>
-#define SECURITY_WIN32
-// SCH_CREDENTIALS, which TLS 1.3 needs, and the UNICODE_STRING it names.
+
+// SCH_CREDENTIALS, which TLS 1.3 needs, after the UNICODE_STRING it names.
+#include <subauth.h>
 #define SCHANNEL_USE_BLACKLISTS
+#define SECURITY_WIN32
 #include <schannel.h>
 #include <security.h>
-#include <subauth.h>
 #include <wincrypt.h>
 
 #include <algorithm>
@@ -25,59 +26,51 @@ constexpr std::size_t kRecordRoom = 16 * 1024 + 2048;
 constexpr ULONG kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC_REQ_CONFIDENTIALITY |
                                   ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM;
 
-class Credentials {
+// Owns an SSPI handle, a credentials handle or a security context, once the
+// call that makes it has succeeded; `Free` gives it back.
+template <SECURITY_STATUS(SEC_ENTRY* Free)(PSecHandle)>
+class SspiHandle {
 public:
-    Credentials() = default;
-    ~Credentials() {
-        if (acquired_) {
-            FreeCredentialsHandle(&handle_);
-        }
-    }
-    Credentials(const Credentials&) = delete;
-    Credentials& operator=(const Credentials&) = delete;
-
-    // Schannel's client credentials: no certificate of ours, TLS 1.2 or
-    // newer, and the service's certificate left to Verified below, which
-    // Schannel under Wine would never check on its own.
-    bool Acquire() {
-        TLS_PARAMETERS parameters{};
-        parameters.grbitDisabledProtocols = ~static_cast<DWORD>(SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT);
-        SCH_CREDENTIALS credentials{};
-        credentials.dwVersion = SCH_CREDENTIALS_VERSION;
-        credentials.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
-        credentials.cTlsParameters = 1;
-        credentials.pTlsParameters = &parameters;
-        acquired_ = AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND,
-                                              nullptr, &credentials, nullptr, nullptr, &handle_, nullptr) == SEC_E_OK;
-        return acquired_;
-    }
-    CredHandle* Get() { return &handle_; }
-
-private:
-    CredHandle handle_{};
-    bool acquired_ = false;
-};
-
-class SecurityContext {
-public:
-    SecurityContext() = default;
-    ~SecurityContext() {
+    SspiHandle() = default;
+    ~SspiHandle() {
         if (made_) {
-            DeleteSecurityContext(&handle_);
+            Free(&handle_);
         }
     }
-    SecurityContext(const SecurityContext&) = delete;
-    SecurityContext& operator=(const SecurityContext&) = delete;
+    SspiHandle(const SspiHandle&) = delete;
+    SspiHandle& operator=(const SspiHandle&) = delete;
 
-    // Nothing before the first call has made it.
-    CtxtHandle* Existing() { return made_ ? &handle_ : nullptr; }
-    CtxtHandle* Get() { return &handle_; }
+    // Nothing until it is made.
+    SecHandle* Existing() { return made_ ? &handle_ : nullptr; }
+    // For the call that makes it, and every call after.
+    SecHandle* Get() { return &handle_; }
     void Made() { made_ = true; }
 
 private:
-    CtxtHandle handle_{};
+    SecHandle handle_{};
     bool made_ = false;
 };
+using Credentials = SspiHandle<FreeCredentialsHandle>;
+using SecurityContext = SspiHandle<DeleteSecurityContext>;
+
+// Schannel's client credentials: no certificate of ours, TLS 1.2 or newer,
+// and the service's certificate left to Verified below, which Schannel under
+// Wine would never check on its own.
+bool Acquire(Credentials& credentials) {
+    TLS_PARAMETERS parameters{};
+    parameters.grbitDisabledProtocols = ~static_cast<DWORD>(SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT);
+    SCH_CREDENTIALS wanted{};
+    wanted.dwVersion = SCH_CREDENTIALS_VERSION;
+    wanted.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
+    wanted.cTlsParameters = 1;
+    wanted.pTlsParameters = &parameters;
+    if (AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr, &wanted,
+                                  nullptr, nullptr, credentials.Get(), nullptr) != SEC_E_OK) {
+        return false;
+    }
+    credentials.Made();
+    return true;
+}
 
 struct FreeContextBufferOf {
     void operator()(void* buffer) const { FreeContextBuffer(buffer); }
@@ -232,7 +225,7 @@ std::unique_ptr<TlsSession> TlsSession::Start(SocketHandle socket, const std::st
     auto state = std::make_unique<State>();
     state->socket = socket;
     state->host = WideHost(host);
-    if (!state->credentials.Acquire() || !state->Negotiate(deadline) || !state->Verified() ||
+    if (!Acquire(state->credentials) || !state->Negotiate(deadline) || !state->Verified() ||
         QueryContextAttributesW(state->context.Get(), SECPKG_ATTR_STREAM_SIZES, &state->sizes) != SEC_E_OK) {
         return nullptr;
     }

@@ -38,7 +38,8 @@ public:
     bool OpenTls(const std::string& host, int port, std::chrono::milliseconds connect_limit);
 
     // One send once writable: bytes sent, 0 when the limit passed first,
-    // negative on error. A partial send is not repeated.
+    // negative on error. A partial send is not repeated; over TLS the bytes
+    // go out whole, as records cut short would be of no use.
     std::ptrdiff_t Send(std::string_view bytes, std::chrono::milliseconds time_limit);
 
     // Reads the reply into `reply` (replacing its content) until the service
