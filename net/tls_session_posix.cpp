@@ -85,7 +85,9 @@ int TlsSession::State::ErrorOf(int result) {
 
 namespace {
 
-bool Verifies(SSL* ssl, const std::string& host) {
+// Sends the host's name (SNI) unless it is an address, and has the certificate
+// checked for it.
+bool ExpectHost(SSL* ssl, const std::string& host) {
     if (ParseDottedIpv4(host)) {
         return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str()) == 1;
     }
@@ -114,7 +116,7 @@ std::unique_ptr<TlsSession> TlsSession::Start(SocketHandle socket, const std::st
     state->ssl.reset(SSL_new(state->context.get()));
     OwnedBio from_service(BIO_new(BIO_s_mem()));
     OwnedBio to_service(BIO_new(BIO_s_mem()));
-    if (!state->ssl || !from_service || !to_service || !Verifies(state->ssl.get(), host)) {
+    if (!state->ssl || !from_service || !to_service || !ExpectHost(state->ssl.get(), host)) {
         return nullptr;
     }
     state->from_service = from_service.release();

@@ -19,7 +19,7 @@ using ReplyCounts = std::function<bool(std::string_view reply_text)>;
 // returned, and nothing goes out in plain HTTP. For any other host, a TLS
 // attempt that fails in any way (nothing listening, a refused certificate,
 // a failed handshake, a time-out, a reply that does not count) is followed
-// by the plain exchange of today, and nothing is remembered. With no HTTPS
+// by the plain exchange, and nothing is remembered. With no HTTPS
 // port only the plain exchange runs.
 std::optional<std::string> ExchangeHttpsFirst(const ServiceEndpoint& service, std::string_view script,
                                               std::string_view query, const ServiceLimits& limits,

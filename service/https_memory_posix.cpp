@@ -11,7 +11,7 @@ namespace velmo::service {
 
 std::filesystem::path UserHttpsMemory() {
     std::filesystem::path state;
-    // The base directory specification ignores a relative path.
+    // XDG's base directories ignore a relative path.
     if (const char* set = std::getenv("XDG_STATE_HOME"); set != nullptr && std::filesystem::path(set).is_absolute()) {
         state = set;
     } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {

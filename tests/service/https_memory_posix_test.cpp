@@ -37,7 +37,7 @@ private:
     std::optional<std::string> before_;
 };
 
-TEST(UserHttpsMemoryTest, FollowsTheStateHomeOfTheBaseDirectorySpecification) {
+TEST(UserHttpsMemoryTest, FollowsXdgStateHome) {
     struct Case {
         std::optional<std::string> state_home;
         std::optional<std::string> home;
