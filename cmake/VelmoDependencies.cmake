@@ -42,6 +42,8 @@ if(WIN32)
 else()
     find_package(CURL REQUIRED)
     set(VELMO_CURL CURL::libcurl)
+    # TLS to the analyzer service; Windows has Schannel.
+    find_package(OpenSSL REQUIRED)
     find_package(GTest REQUIRED)
     find_package(benchmark REQUIRED)
 endif()

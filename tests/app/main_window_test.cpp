@@ -14,6 +14,7 @@
 #include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
+#include "service/https_memory.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
 #include "tests/app/shown_message.h"
@@ -197,17 +198,23 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
     EXPECT_NE(SendMessageW(Control(kPasswordId), EM_GETPASSWORDCHAR, 0, 0), 0);
 }
 
+// In HTTPS, also once the service has been seen speaking it.
 TEST_F(MainWindowTest, TheServiceButtonsOpenTheirPagesInTheBrowser) {
     Open();
     const std::wstring host =
         L"https://" + std::wstring(build::kServiceHost, build::kServiceHost + strlen(build::kServiceHost));
     const std::pair<int, const wchar_t*> pages[] = {
         {kLoginId, L"/login.php"}, {kHelpId, L"/updates.php"}, {kGadgetsId, L"/gadgets.php"}};
-    for (const auto& [id, path] : pages) {
-        opened_urls_.clear();
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
-        ASSERT_EQ(opened_urls_.size(), 1u);
-        EXPECT_TRUE(opened_urls_[0] == host + path) << id;
+    for (const bool remembered : {false, true}) {
+        if (remembered) {
+            service::RememberHttps(service::UserHttpsMemory(), build::kServiceHost);
+        }
+        for (const auto& [id, path] : pages) {
+            opened_urls_.clear();
+            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
+            ASSERT_EQ(opened_urls_.size(), 1u);
+            EXPECT_TRUE(opened_urls_[0] == host + path) << id << (remembered ? ", remembered" : "");
+        }
     }
     opened_urls_.clear();
     ClickAt(ScreenPoint(Control(kLoginId), 50, 16));
