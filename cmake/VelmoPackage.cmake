@@ -37,7 +37,8 @@ include(cmake/VelmoSigning.cmake)
 list(APPEND CPACK_PRE_BUILD_SCRIPTS
     ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoShippedFiles.cmake
     ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoStagedTimes.cmake)
-# Beside the packages: SHA256SUMS, and the bill of materials.
+# After each package is made: the ZIP in its canonical form, then beside the
+# packages SHA256SUMS and the bill of materials.
 set(CPACK_POST_BUILD_SCRIPTS
     ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoCanonicalZip.cmake
     ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoPackageSums.cmake

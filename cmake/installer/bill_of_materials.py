@@ -51,7 +51,8 @@ def query(*arguments):
 def installed_package(path):
     """The Debian package that installed the file, its version and architecture, its source and that version."""
     owner = query("--search", str(path)).partition(": ")[0]
-    shown = query("--show", "--showformat=${Package}\n${Version}\n${Architecture}\n${source:Package}\n${source:Version}", owner)
+    fields = ("Package", "Version", "Architecture", "source:Package", "source:Version")
+    shown = query("--show", "--showformat=" + "\n".join(f"${{{field}}}" for field in fields), owner)
     return shown.split("\n")
 
 
@@ -89,7 +90,9 @@ def library_package(library, distro):
         "licenseConcluded": licence,
         "licenseDeclared": licence,
         "copyrightText": copyright_text(copyright_file, files),
-        "externalRefs": [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl", "referenceLocator": locator}],
+        "externalRefs": [
+            {"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl", "referenceLocator": locator}
+        ],
         "primaryPackagePurpose": "LIBRARY",
     }
 
@@ -125,8 +128,9 @@ def main():
         for library in libraries
     ]
     name = f"{arguments.product}-{arguments.version}"
+    creators = [f"Organization: {arguments.supplier}", f"Tool: {arguments.product}-build-{arguments.version}"]
     content = {
-        "creationInfo": {"created": created, "creators": [f"Organization: {arguments.supplier}", f"Tool: {arguments.product}-build-{arguments.version}"]},
+        "creationInfo": {"created": created, "creators": creators},
         "packages": [product] + libraries,
         "relationships": relationships,
     }

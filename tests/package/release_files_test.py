@@ -49,7 +49,8 @@ def pack(folder, epoch=None, generator=None, umask=0o022):
     command = [ARGS.cpack, "--config", f"{ARGS.build}/CPackConfig.cmake", "-B", str(folder)]
     if generator:
         command += ["-G", generator]
-    subprocess.run(command, env=environment, check=True, stdout=subprocess.DEVNULL, preexec_fn=lambda: os.umask(umask))
+    subprocess.run(command, env=environment, check=True, stdout=subprocess.DEVNULL,
+                   preexec_fn=lambda: os.umask(umask))
 
 
 def setUpModule():
@@ -84,12 +85,14 @@ def pe_header(data):
     total = sum(words) - sum(struct.unpack_from("<2H", data, checksum_at))
     while total >> 16:
         total = (total & 0xFFFF) + (total >> 16)
-    return struct.unpack_from("<I", data, header + 8)[0], struct.unpack_from("<I", data, checksum_at)[0], total + len(data)
+    (stamp,) = struct.unpack_from("<I", data, header + 8)
+    (written,) = struct.unpack_from("<I", data, checksum_at)
+    return stamp, written, total + len(data)
 
 
 def shipped_programs(zip_path):
     with zipfile.ZipFile(zip_path) as package:
-        return {member.filename: package.read(member) for member in package.infolist() if member.filename.endswith(".exe")}
+        return {name: package.read(name) for name in package.namelist() if name.endswith(".exe")}
 
 
 class ReproducibleTest(unittest.TestCase):
@@ -129,8 +132,8 @@ class ReproducibleTest(unittest.TestCase):
                 data = package.read(member)
                 for folder in folders:
                     with self.subTest(member=member.filename, folder=folder):
-                        self.assertFalse(any(encoded in data for encoded in (folder.encode(), folder.encode("utf-16-le"))),
-                                         "the folder is named inside")
+                        named = any(encoded in data for encoded in (folder.encode(), folder.encode("utf-16-le")))
+                        self.assertFalse(named, "the folder is named inside")
 
 
 class SumsTest(unittest.TestCase):
