@@ -28,9 +28,9 @@ if(WIN32)
     # minizip's reading side, kept from Debian's zlib sources by
     # scripts/fetch-minizip, on the mingw static zlib. Its warnings are its own.
     find_library(VELMO_ZLIB_STATIC NAMES libz.a REQUIRED)
-    set(minizip ${VELMO_CACHE_DIR}/minizip)
-    add_library(velmo_minizip STATIC ${minizip}/unzip.c ${minizip}/ioapi.c ${minizip}/iowin32.c)
-    target_include_directories(velmo_minizip SYSTEM PUBLIC ${minizip})
+    set(VELMO_MINIZIP_DIR ${VELMO_CACHE_DIR}/minizip)
+    add_library(velmo_minizip STATIC ${VELMO_MINIZIP_DIR}/unzip.c ${VELMO_MINIZIP_DIR}/ioapi.c ${VELMO_MINIZIP_DIR}/iowin32.c)
+    target_include_directories(velmo_minizip SYSTEM PUBLIC ${VELMO_MINIZIP_DIR})
     target_link_libraries(velmo_minizip PUBLIC ${VELMO_ZLIB_STATIC})
     target_compile_options(velmo_minizip PRIVATE -w)
     add_library(velmo::minizip ALIAS velmo_minizip)
