@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "driver/chrome_version.h"
 #include "net/socket_library.h"
+#include "win/handles.h"
 #include "win/message_loop.h"
 #include "win/registry.h"
 #include "win/running_program_mutex.h"
@@ -69,6 +70,8 @@ std::optional<std::wstring> RecordedChromeVersion() {
 }  // namespace
 
 int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::DriverSources& drivers) {
+    // Screen readers call the windows' accessible objects through it.
+    const win::ComApartment apartment;
     const win::RunningProgramMutex running(build::kRunningMutex);
     if (RaiseRunningCopy()) {
         return 0;
