@@ -297,23 +297,23 @@ protected:
     // names the user name's field, type, Tab to the password, type.
     static void TypeAccount(ScreenReader& reader, HWND main) {
         SetForegroundWindow(main);
-        const auto focus_on = [&](const wchar_t* field) {
-            return reader.WaitToHear([&](const HeardEvent& heard) {
-                return heard.event == L"focus" && heard.object.name == FieldName(field);
+        // As a screen reader, what still has the focus when it is read: a
+        // field passes the focus on to the edit inside it.
+        const auto next_focus = [&] {
+            PressKey(VK_TAB);
+            const std::optional<HeardEvent> focus = reader.WaitToHear([](const HeardEvent& heard) {
+                return heard.event == L"focus" && heard.object.Has(STATE_SYSTEM_FOCUSED);
             });
+            return focus ? focus->object.name : std::wstring();
         };
         // Through the two fields and the seven buttons at most once.
         bool on_user_name = false;
         for (int tab = 0; tab < 9 && !on_user_name; ++tab) {
-            PressKey(VK_TAB);
-            const std::optional<HeardEvent> focus =
-                reader.WaitToHear([](const HeardEvent& heard) { return heard.event == L"focus"; });
-            on_user_name = focus && focus->object.name == FieldName(L"Velmo Username");
+            on_user_name = next_focus() == FieldName(L"Velmo Username");
         }
         ASSERT_TRUE(on_user_name) << "Tab reaches the user name";
         TypeText(kDemoUser);
-        PressKey(VK_TAB);
-        ASSERT_TRUE(focus_on(L"Velmo Password"));
+        ASSERT_TRUE(next_focus() == FieldName(L"Velmo Password"));
         TypeText(kDemoPassword);
     }
 

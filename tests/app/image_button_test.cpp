@@ -7,9 +7,11 @@
 
 #include "app/image_button.h"
 #include "resources/resource_ids.h"
+#include "tests/app/accessible_calls.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/screen_reader.h"
+#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
@@ -340,6 +342,25 @@ TEST_F(ImageButtonTest, AScreenReaderHearsWhetherTheButtonIsFocusedHeldOrDisable
         PumpFor(milliseconds(40));
         DestroyWindow(button_);
     }
+}
+
+// A tool may keep a button's object after the button has gone: it then
+// hears that it has, and the object touches no window.
+TEST_F(ImageButtonTest, AnObjectKeptAfterItsButtonIsGoneSaysSo) {
+    AddTextButton(100, 33, L"Login");
+    IAccessible* found = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(button_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&found)),
+              S_OK);
+    const win::ComReference<IAccessible> kept(found);
+    OwnedBstr name;
+    ASSERT_EQ(kept.Get()->get_accName(Self(), name.Out()), S_OK);
+    EXPECT_TRUE(name.Text() == L"Login");
+    DestroyWindow(button_);
+    OwnedBstr after;
+    EXPECT_EQ(kept.Get()->get_accName(Self(), after.Out()), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(kept.Get()->accDoDefaultAction(Self()), CO_E_OBJNOTCONNECTED);
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(Clicks().empty());
 }
 
 TEST_F(ImageButtonTest, ADisabledButtonsDefaultActionDoesNothing) {

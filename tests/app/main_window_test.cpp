@@ -372,7 +372,7 @@ struct FocusStep {
     std::wstring name;
 };
 
-TEST_F(MainWindowTest, AScreenReaderHearsTheFocusThatTabMoves) {
+TEST_F(MainWindowTest, AScreenReaderHearsTheFocusThatTabMovesAndAltF4ClosesTheWindow) {
     const FocusStep steps[] = {
         {false, kPasswordId, ROLE_SYSTEM_TEXT, FieldName(L"Velmo Password")},
         {false, kLoginId, ROLE_SYSTEM_PUSHBUTTON, L"Login"},
@@ -387,6 +387,7 @@ TEST_F(MainWindowTest, AScreenReaderHearsTheFocusThatTabMoves) {
         return inner != nullptr ? inner : control;
     };
     std::vector<std::optional<HeardEvent>> heard;
+    bool closed_by_keys = false;
     std::thread helper([&] {
         ScreenReader reader;
         for (const FocusStep& step : steps) {
@@ -395,7 +396,11 @@ TEST_F(MainWindowTest, AScreenReaderHearsTheFocusThatTabMoves) {
             heard.push_back(reader.WaitToHear(
                 [&](const HeardEvent& event) { return event.event == L"focus" && event.window == expected; }));
         }
-        PostMessageW(window_, WM_CLOSE, 0, 0);
+        PressAltF4();
+        closed_by_keys = WaitUntil([&] { return !IsWindow(window_); }, milliseconds(2000));
+        if (!closed_by_keys) {
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+        }
     });
     // The program's own loop, which passes the dialog keys on.
     win::RunMessageLoop(window_);
@@ -409,6 +414,7 @@ TEST_F(MainWindowTest, AScreenReaderHearsTheFocusThatTabMoves) {
         EXPECT_TRUE(heard[i]->object.Has(STATE_SYSTEM_FOCUSED));
         EXPECT_EQ(heard[i]->object.Has(STATE_SYSTEM_PROTECTED), steps[i].control == kPasswordId);
     }
+    EXPECT_TRUE(closed_by_keys);
 }
 
 struct FirstFieldCase {
