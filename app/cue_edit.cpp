@@ -73,12 +73,13 @@ std::optional<win::AccessibleFacts> FieldFacts(HWND window, HWND told) {
 std::optional<win::AccessibleFacts> FrameFacts(HWND window) { return FieldFacts(window, window); }
 std::optional<win::AccessibleFacts> InnerEditFacts(HWND inner) { return FieldFacts(GetParent(inner), inner); }
 
-// The inner edit lives inside the control's record: made after it, gone
-// before it.
+// The inner edit is made after the control's record and goes before it; the
+// edit class's own procedure stands in should a message come in between.
 LRESULT CALLBACK InnerEditProc(HWND inner, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     EditRecord* edit = win::RecordOf<EditRecord>(GetParent(inner));
     if (edit == nullptr) {
-        return DefWindowProcW(inner, message, wparam, lparam);
+        return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(inner, GCLP_WNDPROC)), inner, message, wparam,
+                               lparam);
     }
     if (message == WM_GETOBJECT && win::AsksForClient(lparam)) {
         try {

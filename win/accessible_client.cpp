@@ -22,8 +22,9 @@ HRESULT GiveNumber(long number, VARIANT* out) {
     return S_OK;
 }
 
-// Every call comes from another program through the thread's message loop,
-// so the window is read and worked as in any of its messages. What is told
+// Every call comes on the window's own thread, from its message loop when
+// it comes from another program, so the window is read and worked as in any
+// of its messages. What is told
 // comes from the window's record; where the window is, what it holds and
 // what holds it, from the system's object for the window.
 class ClientObject final : public IAccessible {

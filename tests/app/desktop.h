@@ -37,7 +37,7 @@ HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout = millisecond
 bool WaitUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(5000));
 std::wstring TextOf(HWND window);
 // The running step's line as the wait window names itself to screen
-// readers; empty before the first step. Not on the window's own thread.
+// readers; empty before the first step.
 std::wstring StepLineOf(HWND wait_window);
 
 RECT WindowRect(HWND window);
