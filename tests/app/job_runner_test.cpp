@@ -249,6 +249,7 @@ TEST_F(JobRunnerTest, AScreenReaderAloneRunsAJobHearingEachStepOnceAndClosesItsM
     HRESULT pressed = E_FAIL;
     std::optional<HeardEvent> shown;
     std::vector<std::wstring> step_names;
+    std::wstring window_texts;
     std::optional<HeardEvent> message;
     HRESULT closed = E_FAIL;
     std::vector<HeardEvent> passed;
@@ -266,6 +267,7 @@ TEST_F(JobRunnerTest, AScreenReaderAloneRunsAJobHearingEachStepOnceAndClosesItsM
                     [&](const HeardEvent& heard) { return heard.event == L"name" && on_wait_window(heard); },
                     milliseconds(5000), &passed)) {
                 step_names.push_back(heard->object.name);
+                window_texts += TextOf(heard->window);
             }
             ++steps_heard;
         }
@@ -288,6 +290,8 @@ TEST_F(JobRunnerTest, AScreenReaderAloneRunsAJobHearingEachStepOnceAndClosesItsM
     EXPECT_TRUE(std::none_of(passed.begin(), passed.end(), [&](const HeardEvent& heard) {
         return heard.event == L"name" && heard.object.role == ROLE_SYSTEM_PROGRESSBAR;
     })) << "one name change for each step";
+    // Windows tells of a change of a window's text too, which would make two.
+    EXPECT_TRUE(window_texts.empty()) << "the steps are not the window's text";
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->object.name == L"Gadgets update completed.");
     EXPECT_EQ(closed, S_OK);

@@ -112,13 +112,13 @@ ScreenReader::ScreenReader(DWORD process_id) : pipes_(std::make_unique<Pipes>())
     PumpFor(milliseconds(0));
 }
 
+// Ended at once: it may be reading a window whose thread no longer takes
+// messages, and it keeps nothing worth waiting for.
 ScreenReader::~ScreenReader() {
-    // Its input ends, and with it the reader.
-    pipes_->input.write = win::ScopedHandle();
     if (pipes_->process) {
         const HANDLE process = pipes_->process->process.Get();
-        PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, milliseconds(5000));
         TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
     }
     if (pipes_->listener.joinable()) {
         pipes_->listener.join();
