@@ -1,12 +1,14 @@
 #include "app/wait_window.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "resources/resource_ids.h"
 #include "resources/skin_grids.h"
+#include "win/accessible_client.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/handles.h"
@@ -34,6 +36,11 @@ constexpr int kOffsetY = 254;
 // The step line: under the ring, across the window less a margin, with room
 // to wrap a long step's name once.
 constexpr RECT kStepLine{8, 112, kWidth - 8, 150};
+// Said before any step is named.
+constexpr wchar_t kWorking[] = L"Working";
+
+std::optional<win::AccessibleFacts> WaitFacts(HWND window);
+constexpr win::AccessibleKind kWaitAccessibility{WaitFacts, nullptr};
 
 struct WaitRecord {
     int frame = 0;
@@ -42,7 +49,24 @@ struct WaitRecord {
     std::span<const std::string_view> steps;
     // The line for the running step; empty before the first.
     std::wstring step_line;
+    win::AccessibleClient accessible{kWaitAccessibility};
 };
+
+// To accessibility tools the window is a progress bar named by the line it
+// shows.
+std::optional<win::AccessibleFacts> WaitFacts(HWND window) {
+    const WaitRecord* record = win::RecordOf<WaitRecord>(window);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    return win::AccessibleFacts{
+        .name = record->step_line.empty() ? kWorking : record->step_line,
+        .role = ROLE_SYSTEM_PROGRESSBAR,
+        .state = win::WindowStates(window),
+        .default_action = {},
+        .value = std::nullopt,
+    };
+}
 
 std::wstring StepLine(std::span<const std::string_view> steps, WPARAM number) {
     if (number < 1 || number > steps.size()) {
@@ -77,12 +101,16 @@ void OnPaint(HWND window, const WaitRecord& record) {
     }
 }
 
-// The line is also the window's text, for tools that read windows aloud.
+// Screen readers say the new step as its name changes. The window keeps no
+// text of its own, for which Windows would tell them of each change again.
 void OnStep(HWND window, WaitRecord& record, WPARAM number) {
-    record.step_line = StepLine(record.steps, number);
-    SetWindowTextW(window, record.step_line.c_str());
-    const RECT line = win::Scaled(kStepLine, record.dpi);
-    InvalidateRect(window, &line, FALSE);
+    std::wstring line = StepLine(record.steps, number);
+    if (line != record.step_line) {
+        record.step_line = std::move(line);
+        win::RaiseClientEvent(window, EVENT_OBJECT_NAMECHANGE);
+    }
+    const RECT line_area = win::Scaled(kStepLine, record.dpi);
+    InvalidateRect(window, &line_area, FALSE);
     if (!IsWindowVisible(window)) {
         ShowWindow(window, SW_SHOWNORMAL);
     }
@@ -138,6 +166,7 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
     case kJobFinishedMessage: OnJobFinished(window); return 0;
     case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
+    case WM_GETOBJECT: return record.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

@@ -64,7 +64,7 @@ protected:
         std::thread watcher([&] {
             while (!done) {
                 HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
-                const std::wstring line = wait && IsWindowVisible(wait) ? TextOf(wait) : std::wstring();
+                const std::wstring line = wait && IsWindowVisible(wait) ? StepLineOf(wait) : std::wstring();
                 if (!line.empty() && std::find(lines_.begin(), lines_.end(), line) == lines_.end()) {
                     lines_.push_back(line);
                     owner_disabled_ = owner_disabled_ || !IsWindowEnabled(window_);

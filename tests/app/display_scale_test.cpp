@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/browser_driver.h"
+#include "app/cue_edit.h"
 #include "app/driver_refusal.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 #include "tests/app/shown_message.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
@@ -142,6 +144,32 @@ TEST_F(ScaledWindows, AClickAtEachButtonsScaledCentrePressesIt) {
     EXPECT_EQ(jobs_run_, 2);
     ClickAt(centre_of(kCloseButtonPlace));
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); })) << "the close box";
+}
+
+// Where a screen reader says a control is, and where it finds one at a
+// point, are where it is drawn: a click from the reader lands on it.
+TEST_F(ScaledWindows, AScreenReaderFindsEachControlWhereItIsDrawnAtTheScale) {
+    Open();
+    ScreenReader reader;
+    ASSERT_TRUE(reader.Listening());
+    std::vector<std::pair<int, RECT>> places{{kCloseButtonId, kCloseButtonPlace}};
+    for (const ControlCase& c : kControls) {
+        places.emplace_back(c.id, c.place);
+    }
+    for (const auto& [id, place] : places) {
+        SCOPED_TRACE(id);
+        const RECT scaled = Scaled(place, Dpi());
+        const POINT top_left = ScreenPoint(window_, scaled.left, scaled.top);
+        const POINT bottom_right = ScreenPoint(window_, scaled.right, scaled.bottom);
+        const std::optional<Spoken> spoken = reader.Read(Control(id));
+        ASSERT_TRUE(spoken);
+        ExpectNear(spoken->location, RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y});
+        const POINT centre{(top_left.x + bottom_right.x) / 2, (top_left.y + bottom_right.y) / 2};
+        // A field's edit is shown while it holds text or the focus.
+        const bool edit_shown = IsWindowVisible(GetDlgItem(Control(id), kInnerEditId)) != FALSE;
+        EXPECT_TRUE(reader.HitTest(Control(id), centre) == (edit_shown ? L"other" : L"self"));
+        EXPECT_TRUE(reader.HitTest(Control(id), POINT{top_left.x - 2, centre.y}) == L"none");
+    }
 }
 
 // ERROR_VIRUS_INFECTED, which this toolchain's headers do not name.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/credentials.h"
+#include "app/cue_edit.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
 
@@ -79,9 +80,11 @@ void MainWindowTest::Close() {
     PumpFor(milliseconds(20));
 }
 
+// From the edit inside the field, which answers any thread: the field itself
+// gives a password only to its own.
 std::wstring MainWindowTest::FieldText(int id) const {
     std::array<wchar_t, 64> text{};
-    GetDlgItemTextW(window_, id, text.data(), static_cast<int>(text.size()));
+    GetDlgItemTextW(Control(id), app::kInnerEditId, text.data(), static_cast<int>(text.size()));
     return text.data();
 }
 
