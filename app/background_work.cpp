@@ -7,7 +7,7 @@ namespace velmo::app {
 namespace {
 
 struct WorkRecord {
-    const std::function<void(const StepReporter&)>& work;
+    const std::function<void(const WorkProgress&)>& work;
     std::chrono::milliseconds pause;
     // Set before the worker is resumed: the notice goes to this handle, so it
     // cannot be lost however quickly the work ends. Without a wait window the
@@ -21,24 +21,30 @@ DWORD WINAPI Worker(void* argument) noexcept {
         return 0;
     }
     Sleep(static_cast<DWORD>(record.pause.count()));
-    // Only the number crosses threads: the wait window owns the names.
-    const StepReporter report = [wait_window = record.wait_window](int number) {
-        PostMessageW(wait_window, kJobStepMessage, static_cast<WPARAM>(number), 0);
+    // Posted in order, so the names are there before the first number.
+    HWND wait_window = record.wait_window;
+    const WorkProgress progress{
+        .name_steps =
+            [wait_window](std::span<const std::string_view> steps) {
+                PostMessageW(wait_window, kJobStepsMessage, steps.size(), reinterpret_cast<LPARAM>(steps.data()));
+            },
+        .report =
+            [wait_window](int number) { PostMessageW(wait_window, kJobStepMessage, static_cast<WPARAM>(number), 0); },
     };
     // The work reports its failures its own way; anything it lets through
     // must still not keep the wait window open.
     try {
-        record.work(report);
+        record.work(progress);
     } catch (...) {
     }
-    PostMessageW(record.wait_window, kJobFinishedMessage, 0, 0);
+    PostMessageW(wait_window, kJobFinishedMessage, 0, 0);
     return 0;
 }
 
 }  // namespace
 
-bool RunBehindWaitWindow(HWND owner, std::span<const std::string_view> steps, std::chrono::milliseconds pause,
-                         const std::function<void(const StepReporter&)>& work, WaitWindowShows shows) {
+bool RunBehindWaitWindow(HWND owner, std::chrono::milliseconds pause,
+                         const std::function<void(const WorkProgress&)>& work, WaitWindowShows shows) {
     WorkRecord record{work, pause};
     const win::ScopedHandle worker(CreateThread(nullptr, 0, Worker, &record, CREATE_SUSPENDED, nullptr));
     if (!worker) {
@@ -46,7 +52,7 @@ bool RunBehindWaitWindow(HWND owner, std::span<const std::string_view> steps, st
     }
     SetThreadPriority(worker.Get(), THREAD_PRIORITY_NORMAL);
     RunWaitWindowLoop(
-        owner, steps,
+        owner,
         [&](HWND wait_window) {
             record.wait_window = wait_window;
             ResumeThread(worker.Get());

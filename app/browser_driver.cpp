@@ -3,21 +3,22 @@
 #include "app/driver_refusal.h"
 #include "build_settings.h"
 #include "win/child_process.h"
-#include "win/loopback_port.h"
 #include "win/wide_text.h"
 
 namespace velmo::app {
 namespace {
 
-// Long enough for a driver on a busy computer to answer; one that ends in
-// this time found its port taken.
-constexpr std::chrono::milliseconds kAnswerLimit{5000};
 constexpr wchar_t kNotStarted[] = L"ERROR: Failed to initialize WebDriver";
+// Another program may take the free port before the driver does, once.
+constexpr int kFreePortTries = 2;
 
 }  // namespace
 
-BrowserDriver::BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major)
-    : job_(win::KillOnCloseJob()), finder_(std::move(sources), job_.Get()), chrome_major_(chrome_major) {}
+BrowserDriver::BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major, DriverStartOptions options)
+    : job_(win::KillOnCloseJob()),
+      finder_(std::move(sources), job_.Get()),
+      chrome_major_(chrome_major),
+      options_(std::move(options)) {}
 
 std::optional<std::wstring> BrowserDriver::Launch(const StepReporter& report) {
     if (!chrome_major_) {
@@ -69,11 +70,7 @@ driver::FoundDriver BrowserDriver::FindOrDownload(const StepReporter& report) co
 }
 
 std::optional<std::wstring> BrowserDriver::Start(driver::ChosenDriver chosen) {
-    const std::optional<int> port = win::FreeLoopbackPort();
-    if (!port) {
-        return kNotStarted;
-    }
-    DriverStart started = DriverProcess::Start(job_.Get(), chosen.file, *port);
+    DriverStart started = DriverProcess::Start(job_.Get(), chosen.file, std::nullopt);
     if (!started.process) {
         return DriverStartFailure(started.error, chosen.file);
     }
@@ -86,19 +83,37 @@ std::optional<std::wstring> BrowserDriver::Confirm() {
     if (!unconfirmed_) {
         return std::nullopt;
     }
-    if (process_->AwaitAnswer(kAnswerLimit) == DriverAnswer::kEnded) {
-        process_.reset();
-        if (auto failure = Start(std::move(*unconfirmed_))) {
-            return failure;
-        }
-        if (process_->AwaitAnswer(kAnswerLimit) == DriverAnswer::kEnded) {
-            process_.reset();
-            unconfirmed_.reset();
-            return kNotStarted;
-        }
+    std::optional<std::wstring> failure;
+    if (process_->AwaitListening(options_.answer_limit) != DriverAnswer::kListening) {
+        failure = StartOnFreePort(unconfirmed_->file);
     }
     unconfirmed_.reset();
-    return std::nullopt;
+    return failure;
+}
+
+std::optional<std::wstring> BrowserDriver::StartOnFreePort(const std::filesystem::path& file) {
+    for (int attempt = 0; attempt < kFreePortTries; ++attempt) {
+        process_.reset();
+        const std::optional<int> port = options_.free_port();
+        if (!port) {
+            break;
+        }
+        DriverStart started = DriverProcess::Start(job_.Get(), file, *port);
+        if (!started.process) {
+            return DriverStartFailure(started.error, file);
+        }
+        process_.emplace(std::move(*started.process));
+        const DriverAnswer answer = process_->AwaitListening(options_.answer_limit);
+        if (answer == DriverAnswer::kListening) {
+            return std::nullopt;
+        }
+        // Only a driver that ended may have found its port taken.
+        if (answer == DriverAnswer::kSilent) {
+            break;
+        }
+    }
+    process_.reset();
+    return kNotStarted;
 }
 
 std::wstring DriverDownloadFailure(int chrome_major) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +12,18 @@
 #include "app/job_driver.h"
 #include "driver/matching_driver.h"
 #include "win/handles.h"
+#include "win/loopback_port.h"
 
 namespace velmo::app {
+
+// How the program starts its driver; tests shorten the limit and pick the
+// ports.
+struct DriverStartOptions {
+    // Long enough for a driver on a busy computer to say where it listens.
+    std::chrono::milliseconds answer_limit{5000};
+    // For a driver that does not name a port of its own: one free now.
+    std::function<std::optional<int>()> free_port = win::FreeLoopbackPort;
+};
 
 // The program's browser driver: the one made for the installed Chrome,
 // started at start-up when there is one or a download is due, else got by
@@ -20,7 +32,7 @@ class BrowserDriver final : public JobDriver {
 public:
     // `chrome_major`: none when Chrome's version is unknown, and then only
     // driver.exe can be started.
-    BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major);
+    BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major, DriverStartOptions options = {});
 
     // At start-up, on a worker thread: starts the driver made for Chrome,
     // getting it first when a download is due (its steps told to `report`).
@@ -30,24 +42,30 @@ public:
     std::optional<std::wstring> Launch(const StepReporter& report);
 
     std::vector<std::string> StepsBeforeJob() const override;
-    // Before the first job a driver gets, it must answer on its port.
+    // Before the first job a driver gets, it must have said where it listens.
     DriverReady Ready(const StepReporter& report) override;
+    void End() override { process_.reset(); }
 
 private:
     bool Running() const { return process_ && process_->Running(); }
     driver::FoundDriver FindOrDownload(const StepReporter& report) const;
-    // The failure message, or nothing once `chosen` runs, not yet answered.
+    // The failure message, or nothing once `chosen` runs, picking its own
+    // port, and has yet to say which.
     std::optional<std::wstring> Start(driver::ChosenDriver chosen);
-    // The failure message, or nothing once the started driver has answered
-    // (or is still there, silent): one that ended, as when another program
-    // took its port first, is started once more on another.
+    // The failure message, or nothing once the started driver has said where
+    // it listens. One that does not name a port of its own is ended and
+    // started on a free port of the program's, and once more on another
+    // should that one turn out taken.
     std::optional<std::wstring> Confirm();
+    // The failure message, or nothing once `file` listens on a free port.
+    std::optional<std::wstring> StartOnFreePort(const std::filesystem::path& file);
 
     // Before the process: it outlives it.
     win::ScopedHandle job_;
     driver::DriverFinder finder_;
     std::optional<int> chrome_major_;
-    // The started driver's file, held unchanged until it has answered.
+    DriverStartOptions options_;
+    // The started driver's file, held unchanged until it listens.
     std::optional<driver::ChosenDriver> unconfirmed_;
     std::optional<DriverProcess> process_;
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/control_dpi.h"
 #include "app/skinned_frame.h"
+#include "win/accessible_client.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/offscreen_paint.h"
@@ -27,14 +30,66 @@ constexpr int kMultiLineHeight = 46;
 constexpr RECT kInnerEditPlace{7, 10, 14, 19};
 constexpr int kCueMargin = 10;
 
+std::optional<win::AccessibleFacts> FrameFacts(HWND window);
+std::optional<win::AccessibleFacts> InnerEditFacts(HWND inner);
+constexpr win::AccessibleKind kFrameAccessibility{FrameFacts, nullptr};
+constexpr win::AccessibleKind kInnerEditAccessibility{InnerEditFacts, nullptr};
+
 struct EditRecord {
     int dpi = win::kDefaultDpi;
     win::Font font;
     win::Brush background{CreateSolidBrush(kFieldBackground)};
     std::array<wchar_t, kMaxCueLength + 1> cue{};
+    // The standard edit's own procedure, behind the one that answers for it
+    // to accessibility tools.
+    WNDPROC inner_procedure = nullptr;
+    win::AccessibleClient accessible{kFrameAccessibility};
+    win::AccessibleClient inner_accessible{kInnerEditAccessibility};
 };
 
 HWND InnerEdit(HWND window) { return GetDlgItem(window, kInnerEditId); }
+
+bool IsPassword(HWND inner) { return (GetWindowLongPtrW(inner, GWL_STYLE) & ES_PASSWORD) != 0; }
+
+// To accessibility tools the frame and the edit in it are the one field,
+// named by its cue whether it is empty or filled; a password's text is
+// never told.
+std::optional<win::AccessibleFacts> FieldFacts(HWND window, HWND told) {
+    const EditRecord* edit = win::RecordOf<EditRecord>(window);
+    if (edit == nullptr) {
+        return std::nullopt;
+    }
+    HWND inner = InnerEdit(window);
+    const bool password = IsPassword(inner);
+    return win::AccessibleFacts{
+        .name = edit->cue.data(),
+        .role = ROLE_SYSTEM_TEXT,
+        .state = win::WindowStates(told) | (password ? STATE_SYSTEM_PROTECTED : 0),
+        .default_action = {},
+        .value = password ? std::nullopt : std::optional(win::WindowText(inner, GetWindowTextLengthW(inner))),
+    };
+}
+
+std::optional<win::AccessibleFacts> FrameFacts(HWND window) { return FieldFacts(window, window); }
+std::optional<win::AccessibleFacts> InnerEditFacts(HWND inner) { return FieldFacts(GetParent(inner), inner); }
+
+// The inner edit is made after the control's record and goes before it; the
+// edit class's own procedure stands in should a message come in between.
+LRESULT CALLBACK InnerEditProc(HWND inner, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    EditRecord* edit = win::RecordOf<EditRecord>(GetParent(inner));
+    if (edit == nullptr) {
+        return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(inner, GCLP_WNDPROC)), inner, message, wparam,
+                               lparam);
+    }
+    if (message == WM_GETOBJECT && win::AsksForClient(lparam)) {
+        try {
+            return edit->inner_accessible.Answer(inner, wparam);
+        } catch (...) {
+            return 0;
+        }
+    }
+    return CallWindowProcW(edit->inner_procedure, inner, message, wparam, lparam);
+}
 
 void ShowInnerIfFilled(HWND inner) { ShowWindow(inner, GetWindowTextLengthW(inner) > 0 ? SW_SHOW : SW_HIDE); }
 
@@ -57,7 +112,7 @@ void PlaceInnerEdit(HWND window, const EditRecord& edit) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void OnCreate(HWND window, const EditRecord& edit, const CREATESTRUCTW& create) {
+void OnCreate(HWND window, EditRecord& edit, const CREATESTRUCTW& create) {
     const auto extra_style = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(create.lpCreateParams));
     const DWORD lines = create.cy >= ScaledFor(edit, kMultiLineHeight) ? ES_MULTILINE : ES_AUTOHSCROLL;
     const RECT place = InnerEditPlace(edit, SIZE{create.cx, create.cy});
@@ -65,6 +120,8 @@ void OnCreate(HWND window, const EditRecord& edit, const CREATESTRUCTW& create) 
         0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | extra_style | lines, place.left, place.top, place.right, place.bottom,
         window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInnerEditId)), create.hInstance, nullptr);
     SendMessageW(inner, WM_SETFONT, reinterpret_cast<WPARAM>(edit.font.Get()), FALSE);
+    edit.inner_procedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(inner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InnerEditProc)));
 }
 
 void OnDpi(HWND window, EditRecord& edit, int dpi) {
@@ -157,7 +214,6 @@ void OnPaint(HWND window, const EditRecord& edit) {
 bool IsPassedToInnerEdit(UINT message) {
     switch (message) {
     case WM_SETTEXT:
-    case WM_GETTEXT:
     case EM_SETSEL:
     case EM_LIMITTEXT:
     case EM_SETPASSWORDCHAR:
@@ -173,7 +229,24 @@ std::unique_ptr<EditRecord> MakeEditRecord(const CREATESTRUCTW& create) {
     return edit;
 }
 
+// Windows lets no other program read a password edit's text; asked
+// through this control, the edit could not tell who asks, so the control
+// refuses it to any other thread.
+LRESULT OnGetText(HWND window, WPARAM wparam, LPARAM lparam) {
+    HWND inner = InnerEdit(window);
+    if (InSendMessage() && IsPassword(inner)) {
+        if (auto* buffer = reinterpret_cast<wchar_t*>(lparam); buffer != nullptr && wparam > 0) {
+            buffer[0] = L'\0';
+        }
+        return 0;
+    }
+    return SendMessageW(inner, WM_GETTEXT, wparam, lparam);
+}
+
 LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_GETTEXT) {
+        return OnGetText(window, wparam, lparam);
+    }
     if (IsPassedToInnerEdit(message)) {
         return SendMessageW(InnerEdit(window), message, wparam, lparam);
     }
@@ -197,6 +270,7 @@ LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wp
     case WM_SETFOCUS: OnFocus(window); return 0;
     case WM_SIZE: PlaceInnerEdit(window, edit); return 0;
     case kControlDpi: OnDpi(window, edit, static_cast<int>(wparam)); return 0;
+    case WM_GETOBJECT: return edit.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

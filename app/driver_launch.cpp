@@ -14,8 +14,12 @@ std::optional<std::wstring> LaunchDriver(HWND main_window, BrowserDriver& driver
     const std::vector<std::string_view> steps(names.begin(), names.end());
     std::optional<std::wstring> failure;
     const bool ran = RunBehindWaitWindow(
-        main_window, steps, std::chrono::milliseconds(0),
-        [&](const StepReporter& report) { failure = driver.Launch(report); }, WaitWindowShows::kAtFirstStep);
+        main_window, std::chrono::milliseconds(0),
+        [&](const WorkProgress& progress) {
+            progress.name_steps(steps);
+            failure = driver.Launch(progress.report);
+        },
+        WaitWindowShows::kAtFirstStep);
     // Where no worker could run, the launch runs here: slower to paint, but
     // the program still gets its driver.
     if (!ran) {

@@ -1,28 +1,33 @@
 #include "app/driver_process.h"
 
-#include "win/child_process.h"
-#include "win/http_download.h"
-#include "win/wide_text.h"
+#include "driver/listening_line.h"
 
 namespace velmo::app {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kRetryPause{100};
 constexpr DWORD kEndWaitMs = 2000;
-constexpr win::DownloadLimits kStatusLimits{milliseconds(1000), milliseconds(2000), milliseconds(2000), 64 * 1024};
+// Far more than the lines a driver writes as it starts; what follows is only
+// drained.
+constexpr std::size_t kKeptOutput = 4096;
 
 }  // namespace
 
-DriverStart DriverProcess::Start(HANDLE job, const std::filesystem::path& file, int port) {
-    STARTUPINFOW startup{};
-    auto started = win::StartInJob(job, file.wstring(), L"--port=" + std::to_wstring(port), startup);
+DriverStart DriverProcess::Start(HANDLE job, const std::filesystem::path& file, std::optional<int> port) {
+    auto started = win::StartWithOutput(job, file.wstring(), L"--port=" + std::to_wstring(port.value_or(0)),
+                                        win::OutputStreams::kStandardOutput);
     if (!started) {
         return DriverStart{std::nullopt, GetLastError()};
     }
-    return DriverStart{DriverProcess(std::move(started->process), std::move(started->thread), port)};
+    return DriverStart{DriverProcess(std::move(*started), port)};
 }
+
+DriverProcess::DriverProcess(win::ChildWithOutput started, std::optional<int> port)
+    : thread_(std::move(started.child.thread)),
+      process_(std::move(started.child.process)),
+      given_port_(port),
+      output_(std::make_unique<win::OutputDrain>(std::move(started.output), kKeptOutput)) {}
 
 DriverProcess::~DriverProcess() {
     if (process_) {
@@ -32,27 +37,28 @@ DriverProcess::~DriverProcess() {
     }
 }
 
+std::string DriverProcess::Address() const {
+    return listening_port_ ? "127.0.0.1:" + std::to_string(*listening_port_) : std::string();
+}
+
 bool DriverProcess::Running() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
-DriverAnswer DriverProcess::AwaitAnswer(milliseconds limit) const {
-    const std::wstring origin = L"http://" + win::WidenAscii(Address().c_str()) + L"/";
-    const std::wstring own_port[] = {origin};
-    const std::wstring status = origin + L"status";
+DriverAnswer DriverProcess::AwaitListening(milliseconds limit) {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
     for (;;) {
-        // Whoever answers, or holds the request, the driver must still run
-        // after it: another program on the port is never taken for it.
-        const bool answered = win::DownloadText(status, own_port, kStatusLimits).has_value();
+        if (const auto line = driver::ReadListeningLine(output_->Text())) {
+            listening_port_ = given_port_ ? given_port_ : line->port;
+            return listening_port_ ? DriverAnswer::kListening : DriverAnswer::kSilent;
+        }
+        const ULONGLONG now = GetTickCount64();
         if (!Running()) {
             return DriverAnswer::kEnded;
         }
-        if (answered) {
-            return DriverAnswer::kAnswered;
-        }
-        if (GetTickCount64() >= deadline) {
+        if (now >= deadline) {
             return DriverAnswer::kSilent;
         }
-        Sleep(static_cast<DWORD>(kRetryPause.count()));
+        const HANDLE events[] = {output_->Arrival(), process_.Get()};
+        WaitForMultipleObjects(2, events, FALSE, static_cast<DWORD>(deadline - now));
     }
 }
 

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/control_dpi.h"
 #include "resources/resource_ids.h"
 #include "resources/skin_grids.h"
+#include "win/accessible_client.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/offscreen_paint.h"
@@ -28,6 +31,10 @@ enum ButtonTimer : UINT_PTR {
 
 enum ButtonState { kNormal, kHover, kPressed, kDisabled };
 
+// Posted by the button's accessible object: its default action works as a
+// click, but after the tool that asked for it has its answer.
+constexpr UINT kDefaultActionPress = WM_USER + 16;
+
 // The skin's geometry and the properties' places are at 96 DPI.
 constexpr int kBandHeight = 33;
 constexpr int kCornerSize = 18;
@@ -35,6 +42,10 @@ constexpr int kRightColumnsX = 19;
 constexpr int kMaxCaptionLength = 128;
 // The focus mark runs inside the skin's rounded border.
 constexpr int kFocusMarkInset = 3;
+
+std::optional<win::AccessibleFacts> ButtonFacts(HWND window);
+bool StartDefaultAction(HWND window);
+constexpr win::AccessibleKind kButtonAccessibility{ButtonFacts, StartDefaultAction};
 
 struct ButtonRecord {
     int kind = kPushButton;
@@ -65,6 +76,9 @@ struct ButtonRecord {
     // Pressed by Space rather than by the pointer: released by the key.
     bool key_press = false;
     bool first_repeat = false;
+    // Said in place of the caption, when set.
+    std::wstring accessible_name;
+    win::AccessibleClient accessible{kButtonAccessibility};
 };
 
 POINT CursorInClient(HWND window) {
@@ -216,6 +230,11 @@ void ApplyClick(HWND window, ButtonRecord& button) {
     }
 }
 
+void Click(HWND window, ButtonRecord& button) {
+    ApplyClick(window, button);
+    ReportClick(window);
+}
+
 // Ends a press by the pointer or the key; the click counts when the press
 // was still held and `counts`.
 void EndPress(HWND window, ButtonRecord& button, bool counts) {
@@ -230,8 +249,7 @@ void EndPress(HWND window, ButtonRecord& button, bool counts) {
     if (still == nullptr || !IsWindowEnabled(window) || !counts || !was_pressed) {
         return;
     }
-    ApplyClick(window, *still);
-    ReportClick(window);
+    Click(window, *still);
 }
 
 void OnLeftButtonUp(HWND window, ButtonRecord& button) {
@@ -418,15 +436,16 @@ void PaintSecondIcon(HDC dc, const ButtonRecord& button, int state, int width) {
     icon.Copy(dc, x, ScaledFor(button, button.second_icon_y), icon.Width(), height, 0, state * height);
 }
 
+std::wstring Caption(HWND window) { return win::WindowText(window, kMaxCaptionLength); }
+
 void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, int width, int height) {
-    std::array<wchar_t, kMaxCaptionLength + 1> caption{};
-    const int length = GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()));
+    const std::wstring caption = Caption(window);
     const win::SelectedObject font(dc, button.caption_font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, button.caption_colours[state]);
     const bool centred = button.caption_left == -1;
     RECT area{centred ? 0 : ScaledFor(button, button.caption_left), 0, width, height};
-    DrawTextW(dc, caption.data(), length, &area,
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
 }
 
@@ -489,6 +508,32 @@ void OnDpi(HWND window, ButtonRecord& button, int dpi) {
     Redraw(window);
 }
 
+// A push button to accessibility tools, whatever its kind: a click is its
+// default action, and what it shows its state.
+std::optional<win::AccessibleFacts> ButtonFacts(HWND window) {
+    const ButtonRecord* button = win::RecordOf<ButtonRecord>(window);
+    if (button == nullptr) {
+        return std::nullopt;
+    }
+    return win::AccessibleFacts{
+        .name = button->accessible_name.empty() ? Caption(window) : button->accessible_name,
+        .role = ROLE_SYSTEM_PUSHBUTTON,
+        .state = win::WindowStates(window) | (button->pressed ? STATE_SYSTEM_PRESSED : 0),
+        .default_action = L"Press",
+        .value = std::nullopt,
+    };
+}
+
+bool StartDefaultAction(HWND window) {
+    return IsWindowEnabled(window) && PostMessageW(window, kDefaultActionPress, 0, 0);
+}
+
+void OnDefaultActionPress(HWND window, ButtonRecord& button) {
+    if (IsWindowEnabled(window)) {
+        Click(window, button);
+    }
+}
+
 std::unique_ptr<ButtonRecord> MakeButtonRecord(const CREATESTRUCTW& create) {
     auto button = std::make_unique<ButtonRecord>();
     UseDpi(*button, win::WindowDpi(create.hwndParent));
@@ -515,6 +560,11 @@ LRESULT HandleButtonMessage(HWND window, ButtonRecord& button, UINT message, WPA
     case WM_UPDATEUISTATE: Redraw(window); return DefWindowProcW(window, message, wparam, lparam);
     case WM_GETDLGCODE: return DialogCode(button, reinterpret_cast<const MSG*>(lparam));
     case kControlDpi: OnDpi(window, button, static_cast<int>(wparam)); return 0;
+    case kButtonAccessibleName:
+        button.accessible_name = lparam != 0 ? reinterpret_cast<const wchar_t*>(lparam) : L"";
+        return 0;
+    case kDefaultActionPress: OnDefaultActionPress(window, button); return 0;
+    case WM_GETOBJECT: return button.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

@@ -25,6 +25,10 @@ enum ImageButtonProperty : UINT {
     kButtonRange,
 };
 
+// Names the button for accessibility tools in place of its caption, as an
+// image that shows no caption needs: the long parameter is the text. Returns 0.
+inline constexpr UINT kButtonAccessibleName = WM_USER + 15;
+
 // The program shows only push buttons; the other kinds belong to the
 // control's defined behaviour, and its tests hold them to it: keep them.
 enum ButtonKind : int {

@@ -20,13 +20,19 @@ class JobDriver {
 public:
     virtual ~JobDriver() = default;
 
-    // The steps a job runs before its own to get a driver: none while one
-    // runs.
+    // On the job's worker thread, as the job starts: the steps it runs
+    // before its own to get a driver, none while one runs.
     virtual std::vector<std::string> StepsBeforeJob() const = 0;
 
     // On the job's worker thread: the running driver, got and started first
     // when none runs, each step told to `report` as it starts.
     virtual DriverReady Ready(const StepReporter& report) = 0;
+
+    // On the job's worker thread, once the job has found its driver gone:
+    // ends it, so that the next job gets a new one as after a driver that
+    // ended by itself. One that stopped answering while its process runs on
+    // would otherwise hold every job after this one for a whole limit.
+    virtual void End() = 0;
 };
 
 }  // namespace velmo::app

@@ -46,7 +46,10 @@ void Dispatch(JobKind kind, JobInput& data, ResultText& result, const JobFunctio
 // does.
 void RunWithDriver(JobKind kind, JobInput& data, ResultText& result, const JobFunctions& jobs, JobDriver& driver,
                    int steps_before, const StepReporter& report) {
-    JobRun run{.driver_address = {}, .report = [&report, steps_before](int number) { report(steps_before + number); }};
+    bool driver_gone = false;
+    JobRun run{.driver_address = {},
+               .report = [&report, steps_before](int number) { report(steps_before + number); },
+               .driver_gone = [&driver_gone] { driver_gone = true; }};
     if (UsesDriver(kind)) {
         DriverReady ready = driver.Ready(report);
         if (ready.address.empty()) {
@@ -56,20 +59,28 @@ void RunWithDriver(JobKind kind, JobInput& data, ResultText& result, const JobFu
         run.driver_address = std::move(ready.address);
     }
     Dispatch(kind, data, result, jobs, run);
+    if (driver_gone) {
+        driver.End();
+    }
 }
 
 }  // namespace
 
 void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver) {
     ResultText result;
-    const std::vector<std::string> driver_steps =
-        UsesDriver(kind) ? driver.StepsBeforeJob() : std::vector<std::string>();
-    std::vector<std::string_view> steps(driver_steps.begin(), driver_steps.end());
-    const std::span<const std::string_view> own = OwnSteps(kind, jobs);
-    steps.insert(steps.end(), own.begin(), own.end());
-    const int steps_before = static_cast<int>(driver_steps.size());
-    const bool ran = RunBehindWaitWindow(main_window, steps, jobs.pause_before_job, [&](const StepReporter& report) {
-        RunWithDriver(kind, input, result, jobs, driver, steps_before, report);
+    // Both named as the job starts, not at the press: a driver that ended in
+    // between is got behind steps of its own.
+    std::vector<std::string> driver_steps;
+    std::vector<std::string_view> steps;
+    const bool ran = RunBehindWaitWindow(main_window, jobs.pause_before_job, [&](const WorkProgress& progress) {
+        if (UsesDriver(kind)) {
+            driver_steps = driver.StepsBeforeJob();
+        }
+        steps.assign(driver_steps.begin(), driver_steps.end());
+        const std::span<const std::string_view> own = OwnSteps(kind, jobs);
+        steps.insert(steps.end(), own.begin(), own.end());
+        progress.name_steps(steps);
+        RunWithDriver(kind, input, result, jobs, driver, static_cast<int>(driver_steps.size()), progress.report);
     });
     if (!ran) {
         ShowMessage(main_window, kErrorMessage);

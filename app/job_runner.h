@@ -36,6 +36,8 @@ struct JobRun {
     std::string driver_address;
     // Told the number of each of the job's own steps, counted from 1.
     StepReporter report;
+    // Told when the driver stopped answering the job.
+    std::function<void()> driver_gone;
 };
 
 // What the worker thread calls for each job kind, with the names of each

@@ -98,6 +98,7 @@ void CreateControls(HWND window, int dpi) {
     HWND close = CreateChild(window, kImageButtonClass, kCloseButtonId, dpi, 0, WS_CHILD | WS_VISIBLE);
     SendMessageW(close, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_CLOSE_BUTTON);
     SendMessageW(close, kButtonPaintMode, PropertyWord(true, false), kWholeImageSkin);
+    SendMessageW(close, kButtonAccessibleName, 0, reinterpret_cast<LPARAM>(L"Close"));
     CreateField(window, kUserNameId, dpi, kFieldStyleCentred, L"Velmo Username");
     CreateField(window, kPasswordId, dpi, kFieldStylePassword, L"Velmo Password");
     struct TextButton {

@@ -1,8 +1,8 @@
 #include "app/message_box.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "app/message_box_layout.h"
 #include "app/skinned_frame.h"
 #include "resources/resource_ids.h"
+#include "win/accessible_client.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/keyboard_cues.h"
@@ -37,6 +38,9 @@ constexpr int kParagraphGap = 8;
 constexpr int kLineGap = 5;
 constexpr int kFirstPlaceHeight = 100;
 
+std::optional<win::AccessibleFacts> MessageBoxFacts(HWND window);
+constexpr win::AccessibleKind kMessageBoxAccessibility{MessageBoxFacts, nullptr};
+
 struct MessageBoxRecord {
     int result = 0;
     int dpi = win::kDefaultDpi;
@@ -45,6 +49,7 @@ struct MessageBoxRecord {
     bool modal = false;
     // As given, for laying out again at another DPI.
     std::wstring message;
+    win::AccessibleClient accessible{kMessageBoxAccessibility};
 };
 
 void UseDpi(MessageBoxRecord& record, int dpi) {
@@ -85,10 +90,38 @@ TextExtent Measure(HDC dc, const std::wstring& text) {
     return TextExtent{area.right - area.left, area.bottom - area.top};
 }
 
-std::wstring WindowText(HWND window) {
-    std::array<wchar_t, kMaxTextLength + 1> text{};
-    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    return std::wstring(text.data(), length);
+std::wstring WindowText(HWND window) { return win::WindowText(window, kMaxTextLength); }
+
+// The message as shown, read as one run of words: its line breaks and
+// paragraph gaps become single spaces.
+std::wstring SpokenText(const std::wstring& shown) {
+    std::wstring spoken;
+    for (const wchar_t c : shown) {
+        const bool gap = c == L' ' || c == L'\n';
+        if (!gap) {
+            spoken += c;
+        } else if (!spoken.empty() && spoken.back() != L' ') {
+            spoken += L' ';
+        }
+    }
+    if (!spoken.empty() && spoken.back() == L' ') {
+        spoken.pop_back();
+    }
+    return spoken;
+}
+
+// To accessibility tools the window is a dialog named by its whole message.
+std::optional<win::AccessibleFacts> MessageBoxFacts(HWND window) {
+    if (win::RecordOf<MessageBoxRecord>(window) == nullptr) {
+        return std::nullopt;
+    }
+    return win::AccessibleFacts{
+        .name = SpokenText(WindowText(window)),
+        .role = ROLE_SYSTEM_DIALOG,
+        .state = win::WindowStates(window),
+        .default_action = {},
+        .value = std::nullopt,
+    };
 }
 
 POINT PlaceOf(HWND window, const MessageBoxRecord& record, int width, int height) {
@@ -269,6 +302,13 @@ LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT mess
     case DM_GETDEFID: return DefaultButton(record);
     case WM_CLOSE: OnClose(window, record); return 0;
     case WM_DESTROY: OnDestroy(window, record); return 0;
+    // As the message appears, screen readers read it out.
+    case WM_SHOWWINDOW:
+        if (wparam != FALSE) {
+            win::RaiseClientEvent(window, EVENT_SYSTEM_DIALOGSTART);
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_GETOBJECT: return record.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }

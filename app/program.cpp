@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "driver/chrome_version.h"
 #include "net/socket_library.h"
+#include "win/handles.h"
 #include "win/message_loop.h"
 #include "win/running_program_mutex.h"
 #include "win/shell_open.h"
@@ -52,6 +53,8 @@ void EnterProgramFolder() {
 }  // namespace
 
 int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::DriverSources& drivers) {
+    // Screen readers call the windows' accessible objects through it.
+    const win::ComApartment apartment;
     const win::RunningProgramMutex running(build::kRunningMutex);
     if (RaiseRunningCopy()) {
         return 0;

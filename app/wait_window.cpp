@@ -1,10 +1,14 @@
 #include "app/wait_window.h"
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "resources/resource_ids.h"
 #include "resources/skin_grids.h"
+#include "win/accessible_client.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/handles.h"
@@ -32,6 +36,11 @@ constexpr int kOffsetY = 254;
 // The step line: under the ring, across the window less a margin, with room
 // to wrap a long step's name once.
 constexpr RECT kStepLine{8, 112, kWidth - 8, 150};
+// Said before any step is named.
+constexpr wchar_t kWorking[] = L"Working";
+
+std::optional<win::AccessibleFacts> WaitFacts(HWND window);
+constexpr win::AccessibleKind kWaitAccessibility{WaitFacts, nullptr};
 
 struct WaitRecord {
     int frame = 0;
@@ -40,7 +49,24 @@ struct WaitRecord {
     std::span<const std::string_view> steps;
     // The line for the running step; empty before the first.
     std::wstring step_line;
+    win::AccessibleClient accessible{kWaitAccessibility};
 };
+
+// To accessibility tools the window is a progress bar named by the line it
+// shows.
+std::optional<win::AccessibleFacts> WaitFacts(HWND window) {
+    const WaitRecord* record = win::RecordOf<WaitRecord>(window);
+    if (record == nullptr) {
+        return std::nullopt;
+    }
+    return win::AccessibleFacts{
+        .name = record->step_line.empty() ? kWorking : record->step_line,
+        .role = ROLE_SYSTEM_PROGRESSBAR,
+        .state = win::WindowStates(window),
+        .default_action = {},
+        .value = std::nullopt,
+    };
+}
 
 std::wstring StepLine(std::span<const std::string_view> steps, WPARAM number) {
     if (number < 1 || number > steps.size()) {
@@ -75,15 +101,23 @@ void OnPaint(HWND window, const WaitRecord& record) {
     }
 }
 
-// The line is also the window's text, for tools that read windows aloud.
+// Screen readers say the new step as its name changes. The window keeps no
+// text of its own, for which Windows would tell them of each change again.
 void OnStep(HWND window, WaitRecord& record, WPARAM number) {
-    record.step_line = StepLine(record.steps, number);
-    SetWindowTextW(window, record.step_line.c_str());
-    const RECT line = win::Scaled(kStepLine, record.dpi);
-    InvalidateRect(window, &line, FALSE);
+    std::wstring line = StepLine(record.steps, number);
+    if (line != record.step_line) {
+        record.step_line = std::move(line);
+        win::RaiseClientEvent(window, EVENT_OBJECT_NAMECHANGE);
+    }
+    const RECT line_area = win::Scaled(kStepLine, record.dpi);
+    InvalidateRect(window, &line_area, FALSE);
     if (!IsWindowVisible(window)) {
         ShowWindow(window, SW_SHOWNORMAL);
     }
+}
+
+void OnSteps(WaitRecord& record, WPARAM count, LPARAM names) {
+    record.steps = std::span(reinterpret_cast<const std::string_view*>(names), count);
 }
 
 void OnTimer(HWND window, WaitRecord& record) {
@@ -114,9 +148,6 @@ void OnDpiChanged(HWND window, WaitRecord& record, int dpi, const RECT& suggeste
 std::unique_ptr<WaitRecord> MakeWaitRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<WaitRecord>();
     UseDpi(*record, win::WindowDpi(create.hwndParent));
-    if (const auto* steps = static_cast<const std::span<const std::string_view>*>(create.lpCreateParams)) {
-        record->steps = *steps;
-    }
     return record;
 }
 
@@ -130,24 +161,25 @@ LRESULT HandleWaitMessage(HWND window, WaitRecord& record, UINT message, WPARAM 
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: MessageBeep(MB_OK); return DefWindowProcW(window, message, wparam, lparam);
+    case kJobStepsMessage: OnSteps(record, wparam, lparam); return 0;
     case kJobStepMessage: OnStep(window, record, wparam); return 0;
     case kJobFinishedMessage: OnJobFinished(window); return 0;
     case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
+    case WM_GETOBJECT: return record.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 
 }  // namespace
 
-int RunWaitWindowLoop(HWND owner, std::span<const std::string_view> steps,
-                      const std::function<void(HWND wait_window)>& created, bool show_now) {
+int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& created, bool show_now) {
     RECT around{};
     GetWindowRect(owner, &around);
     const int dpi = win::WindowDpi(owner);
     HWND window = CreateWindowExW(0, kWaitWindowClass, L"", WS_POPUP, around.left + win::Scaled(kOffsetX, dpi),
                                   around.top + win::Scaled(kOffsetY, dpi), win::Scaled(kWidth, dpi),
-                                  win::Scaled(kHeight, dpi), owner, nullptr, GetModuleHandleW(nullptr), &steps);
+                                  win::Scaled(kHeight, dpi), owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     // The owner takes no input from the moment the work may start, not only
     // once the loop runs: nothing may start beside the work in between.
     if (window != nullptr) {

@@ -10,11 +10,11 @@ using records::kMaxCredentialBytes;
 
 namespace {
 
-int ParsePort(const std::string& text) {
+int ParsePort(const std::string& option, const std::string& text, int lowest) {
     int port = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) {
-        throw UsageError("--service-port needs a port number from 1 to 65535");
+    if (error != std::errc() || end != text.data() + text.size() || port < lowest || port > 65535) {
+        throw UsageError(option + " needs a port number from " + std::to_string(lowest) + " to 65535");
     }
     return port;
 }
@@ -68,7 +68,9 @@ CliOptions ParseCliOptions(const std::vector<std::string>& args) {
         } else if (option == "--service-host") {
             options.service_host = value();
         } else if (option == "--service-port") {
-            options.service_port = ParsePort(value());
+            options.service_port = ParsePort(option, value(), 1);
+        } else if (option == "--service-https-port") {
+            options.service_https_port = ParsePort(option, value(), 0);
         } else if (option == "--dry-run") {
             options.dry_run = true;
         } else if (option == "--quiet") {
@@ -113,6 +115,8 @@ std::string UsageText() {
                "The user name and the password are at most ") +
            std::to_string(kMaxCredentialBytes) +
            " bytes of UTF-8 each.\n"
+           "The analyzer service is asked over HTTPS first; once a service has answered over HTTPS,\n"
+           "it is never asked in plain HTTP again.\n"
            "\n"
            "Options:\n"
            "  --driver HOST:PORT   browser driver (default localhost:9515)\n"
@@ -125,6 +129,10 @@ std::string UsageText() {
            "  --service-port N     analyzer service port (default " +
            std::to_string(build::kServicePort) +
            ")\n"
+           "  --service-https-port N\n"
+           "                       analyzer service HTTPS port, tried first (default " +
+           std::to_string(build::kServiceHttpsPort) +
+           "; 0: plain HTTP only)\n"
            "  --dry-run            gadgets only: collect and print the record, send nothing\n"
            "  --quiet              no progress lines on standard error\n"
            "\n"

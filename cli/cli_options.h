@@ -20,6 +20,7 @@ struct CliOptions {
     std::optional<std::string> game_site;
     std::optional<std::string> service_host;
     std::optional<int> service_port;
+    std::optional<int> service_https_port;
     bool dry_run = false;
     bool quiet = false;
 };

@@ -42,6 +42,9 @@ void ApplyOptions(const CliOptions& options, collect::JobSettings& settings) {
     if (options.service_port) {
         settings.service.port = *options.service_port;
     }
+    if (options.service_https_port) {
+        settings.service.https_port = *options.service_https_port;
+    }
 }
 
 // One line per step as it starts: its number of the total, its name and

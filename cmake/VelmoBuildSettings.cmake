@@ -3,6 +3,7 @@
 set(VELMO_GAME_SITE "https://game.velmo.example" CACHE STRING "Game site address, with its scheme")
 set(VELMO_SERVICE_HOST "analyzer.velmo.example" CACHE STRING "Analyzer service host name")
 set(VELMO_SERVICE_PORT "80" CACHE STRING "Analyzer service port")
+set(VELMO_SERVICE_HTTPS_PORT "443" CACHE STRING "Analyzer service HTTPS port, tried first (0: plain HTTP only)")
 set(VELMO_CHROME_DOWNLOAD_URL "https://www.google.com/chrome/" CACHE STRING "Google Chrome download page")
 set(VELMO_DRIVER_DOWNLOAD_URL "https://googlechromelabs.github.io/chrome-for-testing/" CACHE STRING
     "Page that offers the driver for each Chrome version")

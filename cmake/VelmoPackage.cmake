@@ -34,7 +34,28 @@ list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/installer)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/images/velmo.ico)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoPackageGenerator.cmake)
 include(cmake/VelmoSigning.cmake)
-list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoShippedFiles.cmake)
+list(APPEND CPACK_PRE_BUILD_SCRIPTS
+    ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoShippedFiles.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoStagedTimes.cmake)
+# After each package is made: the ZIP in its canonical form, then beside the
+# packages SHA256SUMS and the bill of materials.
+set(CPACK_POST_BUILD_SCRIPTS
+    ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoCanonicalZip.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoPackageSums.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/installer/VelmoBillOfMaterials.cmake)
+# Where the packages take their time from when SOURCE_DATE_EPOCH is not set.
+set(CPACK_VELMO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+
+# The libraries the programs contain, for the bill of materials: each one's
+# name, SPDX licence, where the build took it from (a file of a Debian
+# package, or a folder scripts/setup made from a Debian source package) and
+# the files of its Debian copyright that cover it.
+cmake_path(SET velmo_curl_prefix NORMALIZE "${CURL_DIR}/../../..")
+set(CPACK_VELMO_LIBRARIES
+    "libcurl|curl|${velmo_curl_prefix}|*"
+    "zlib|Zlib|${VELMO_ZLIB_STATIC}|*"
+    "minizip|Zlib|${VELMO_MINIZIP_DIR}|contrib/minizip/*"
+    "picojson|BSD-2-Clause|${VELMO_picojson.h_PATH}|*")
 
 # The installer looks for the mutex both programs hold while they run, by
 # the name they have it under.

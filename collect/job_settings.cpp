@@ -13,6 +13,7 @@ JobSettings ProductJobSettings() {
         .driver_address = "localhost:9515",
         .driver_dialect = webdriver::Dialect::WireProtocol,
         .driver_limits = webdriver::RequestLimits{},
+        .driver_gone = {},
         .game_site = build::kGameSite,
         .service = ProductServiceEndpoint(),
         .pacing = Pacing{},

@@ -7,6 +7,7 @@
 #include "collect/job_progress.h"
 #include "service/service_endpoint.h"
 #include "webdriver/dialect.h"
+#include "webdriver/driver_gone.h"
 #include "webdriver/request_limits.h"
 
 namespace velmo::collect {
@@ -32,6 +33,8 @@ struct JobSettings {
     webdriver::Dialect driver_dialect = webdriver::Dialect::WireProtocol;
     // Tests shorten them to see a stalled driver end the job.
     webdriver::RequestLimits driver_limits;
+    // Told when the driver stopped answering the job; may be empty.
+    webdriver::DriverGoneHook driver_gone;
     // Scheme and host, without a trailing slash.
     std::string game_site;
     service::ServiceEndpoint service;

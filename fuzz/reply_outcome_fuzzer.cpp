@@ -1,12 +1,18 @@
 // Both requests' outcomes, given any reply in any reads and any failure of
-// the connection (input: see ParseScript). The outcome is one of the
-// request's own, decided by the last of its phrases that the kept reply
+// the connection (input: see ParseScript), HTTPS first. The outcome is one of
+// the request's own, decided by the last of its phrases that the kept reply
 // holds, or no connection when nothing came back; the message is the fixed
 // text of that outcome; the request went out as one GET with only the Host
-// and Content-Length headers, and the connection was closed.
+// and Content-Length headers, and each connection was closed. The reply that
+// decides is the one over TLS when it holds a known phrase or its host was
+// remembered, which then is never reached in plain HTTP; a host is
+// remembered once its TLS reply holds a known phrase.
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +20,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scripted_socket.h"
 #include "service/gadget_update_request.h"
+#include "service/https_memory.h"
 #include "service/service_connection.h"
 #include "service/signup_request.h"
 
@@ -59,10 +66,35 @@ constexpr Expected kSignUpOutcomes[] = {
      "You have already created and activated your account."},
 };
 
+constexpr char kHost[] = "127.0.0.1";
+
+// A memory of this process's own, emptied for each request.
+class FuzzMemory {
+public:
+    FuzzMemory()
+        : place_(std::filesystem::temp_directory_path() / ("velmo-fuzz-https-" + std::to_string(getpid())) /
+                 "https-services") {}
+    ~FuzzMemory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(place_.parent_path(), ignored);
+    }
+
+    const std::filesystem::path& Reset(bool remembered) const {
+        std::error_code ignored;
+        std::filesystem::remove(place_, ignored);
+        if (remembered) {
+            RememberHttps(place_, kHost);
+        }
+        return place_;
+    }
+
+private:
+    std::filesystem::path place_;
+};
+
 template <std::size_t N>
-const Expected& ExpectedOutcome(const Expected (&outcomes)[N]) {
-    const fuzz::ScriptedExchange& exchange = fuzz::LastExchange();
-    const std::string kept = fuzz::KeptReply(kReplyBufferSize);
+const Expected& OutcomeOf(const fuzz::ScriptedExchange& exchange, const std::string& kept,
+                          const Expected (&outcomes)[N]) {
     if (exchange.request.empty() || kept.empty()) {
         return outcomes[0];
     }
@@ -75,8 +107,8 @@ const Expected& ExpectedOutcome(const Expected (&outcomes)[N]) {
     return *decided;
 }
 
-void CheckRequest(std::string_view script) {
-    const std::string& request = fuzz::LastExchange().request;
+void CheckRequest(const fuzz::ScriptedExchange& exchange, std::string_view script) {
+    const std::string& request = exchange.request;
     if (request.empty()) {
         return;
     }
@@ -88,32 +120,46 @@ void CheckRequest(std::string_view script) {
 }
 
 template <std::size_t N>
-void CheckOutcome(Outcome outcome, const ResultText& result, const Expected (&outcomes)[N], std::string_view script) {
-    const Expected& expected = ExpectedOutcome(outcomes);
-    FUZZ_CHECK(outcome == expected.outcome, "the last phrase the reply holds decides the outcome");
+void CheckOutcome(Outcome outcome, const ResultText& result, const Expected (&outcomes)[N], std::string_view script,
+                  bool remembered, const std::filesystem::path& memory) {
+    const fuzz::ScriptedExchange& tls = fuzz::TlsExchange();
+    const fuzz::ScriptedExchange& plain = fuzz::LastExchange();
+    const std::string kept_over_tls = fuzz::KeptTlsReply(kReplyBufferSize);
+    const bool tls_counts = !OutcomeOf(tls, kept_over_tls, outcomes).phrase.empty();
+    const bool over_tls = tls_counts || remembered;
+    const Expected& expected = over_tls ? OutcomeOf(tls, kept_over_tls, outcomes)
+                                        : OutcomeOf(plain, fuzz::KeptReply(kReplyBufferSize), outcomes);
+    FUZZ_CHECK(outcome == expected.outcome, "the last phrase the deciding reply holds decides the outcome");
     FUZZ_CHECK(result.Utf8() == expected.message, "the message is the outcome's fixed text");
-    FUZZ_CHECK(fuzz::LastExchange().closed == 1, "the connection is closed once");
-    CheckRequest(script);
+    FUZZ_CHECK(tls.opened == 1 && tls.closed == 1, "every request tries HTTPS first, and closes that connection");
+    FUZZ_CHECK(plain.opened == (over_tls ? 0 : 1) && plain.closed == plain.opened,
+               "plain HTTP only for a host never seen on HTTPS whose attempt failed");
+    FUZZ_CHECK(RemembersHttps(memory, kHost) == over_tls, "a host is remembered once its TLS reply holds a phrase");
+    CheckRequest(tls, script);
+    CheckRequest(plain, script);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const FuzzMemory memory;
     const fuzz::ScriptInput script = fuzz::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
-    const ServiceEndpoint service{"127.0.0.1", 80, std::nullopt};
+    const auto tls = script.offers_tls ? std::optional(script.service) : std::nullopt;
 
-    fuzz::Script(script.service);
+    fuzz::Script(script.service, tls);
+    ServiceEndpoint service{kHost, fuzz::kPlainPort, std::nullopt, fuzz::kHttpsPort, memory.Reset(script.remembered)};
     auto gadgets = std::make_unique<GadgetRecord>();
     std::strcpy(gadgets->user_name, "fuzz.manager@velmo.test");
     ResultText gadget_result;
     CheckOutcome(SendGadgetUpdate(std::move(gadgets), gadget_result, service, LocalDayAndHour{1, 0}), gadget_result,
-                 kGadgetOutcomes, "gadgetsupdate.php");
+                 kGadgetOutcomes, "gadgetsupdate.php", script.remembered, service.https_memory);
 
-    fuzz::Script(script.service);
+    fuzz::Script(script.service, tls);
+    service.https_memory = memory.Reset(script.remembered);
     auto signup = std::make_unique<SignUpRecord>();
     std::strcpy(signup->user_name, "fuzz.manager@velmo.test");
     ResultText signup_result;
     CheckOutcome(SendSignUp(std::move(signup), signup_result, service), signup_result, kSignUpOutcomes,
-                 "registration.php");
+                 "registration.php", script.remembered, service.https_memory);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "net/socket.h"
+#include "net/tls_session.h"
 #include "service/service_connection.h"
 
 namespace velmo::fuzz {
@@ -14,31 +15,51 @@ using service::kReadChunkSize;
 
 namespace {
 
-constexpr net::SocketHandle kTheSocket = 7;
+constexpr net::SocketHandle kFirstSocket = 7;
 
-ScriptedService service;
-ScriptedExchange exchange;
+// One port's script and what the client did on it.
+struct Port {
+    ScriptedService service;
+    ScriptedExchange exchange;
+    bool listening = false;
+};
 
-void RequireTheSocket(net::SocketHandle socket) {
-    FUZZ_CHECK(socket == kTheSocket && exchange.opened == 1 && exchange.closed == 0, "only the open socket is used");
+Port plain_port;
+Port https_port;
+// Each socket made for the request, in order, and the port it connected to.
+std::vector<Port*> sockets;
+
+Port& PortOf(net::SocketHandle socket) {
+    FUZZ_CHECK(socket >= kFirstSocket && socket - kFirstSocket < sockets.size(), "only a socket made is used");
+    Port* port = sockets[socket - kFirstSocket];
+    FUZZ_CHECK(port != nullptr && port->exchange.closed == 0,
+               "only a socket that has tried to connect is used, until it is closed");
+    return *port;
+}
+
+std::string Kept(const Port& port, std::size_t limit) {
+    std::string kept;
+    for (std::size_t i = 0; i < port.exchange.chunks_read && kept.size() + port.service.chunks[i].size() < limit; ++i) {
+        kept += port.service.chunks[i];
+    }
+    return kept;
 }
 
 }  // namespace
 
-void Script(ScriptedService next) {
-    service = std::move(next);
-    exchange = ScriptedExchange{};
+void Script(ScriptedService plain, std::optional<ScriptedService> tls) {
+    plain_port = Port{std::move(plain), {}, true};
+    https_port = Port{tls.value_or(ScriptedService{}), {}, tls.has_value()};
+    sockets.clear();
 }
 
-const ScriptedExchange& LastExchange() { return exchange; }
+const ScriptedExchange& LastExchange() { return plain_port.exchange; }
 
-std::string KeptReply(std::size_t limit) {
-    std::string kept;
-    for (std::size_t i = 0; i < exchange.chunks_read && kept.size() + service.chunks[i].size() < limit; ++i) {
-        kept += service.chunks[i];
-    }
-    return kept;
-}
+const ScriptedExchange& TlsExchange() { return https_port.exchange; }
+
+std::string KeptReply(std::size_t limit) { return Kept(plain_port, limit); }
+
+std::string KeptTlsReply(std::size_t limit) { return Kept(https_port, limit); }
 
 void AppendReads(std::vector<std::string>& reads, std::string_view bytes, const std::vector<std::size_t>& sizes) {
     for (std::size_t turn = 0; !bytes.empty(); ++turn) {
@@ -75,6 +96,10 @@ ScriptInput ParseScript(std::string_view input) {
             script.service.takes_request = false;
         } else if (word == "error") {
             script.service.end = -1;
+        } else if (word == "tls") {
+            script.offers_tls = true;
+        } else if (word == "remembered") {
+            script.remembered = true;
         }
     }
     for (std::size_t i = 0; i < repeats; ++i) {
@@ -88,13 +113,12 @@ ScriptInput ParseScript(std::string_view input) {
 
 namespace velmo::net {
 
-using fuzz::exchange;
-using fuzz::service;
+using fuzz::PortOf;
 
 SocketHandle CreateStreamSocket() {
-    FUZZ_CHECK(exchange.opened == 0, "one connection per request");
-    ++exchange.opened;
-    return fuzz::kTheSocket;
+    FUZZ_CHECK(fuzz::sockets.size() < 2, "one connection for the HTTPS attempt and one in plain HTTP at most");
+    fuzz::sockets.push_back(nullptr);
+    return fuzz::kFirstSocket + fuzz::sockets.size() - 1;
 }
 
 std::optional<Ipv4Address> ParseDottedIpv4(const std::string& host) {
@@ -106,42 +130,76 @@ std::optional<Ipv4Address> ParseDottedIpv4(const std::string& host) {
 
 std::optional<Ipv4Address> ResolveIpv4(const std::string&) { return std::nullopt; }
 
-bool ConnectWithin(SocketHandle socket, Ipv4Address, int, std::chrono::milliseconds) {
-    fuzz::RequireTheSocket(socket);
-    return service.accepts;
+bool ConnectWithin(SocketHandle socket, Ipv4Address, int port, std::chrono::milliseconds) {
+    FUZZ_CHECK(socket >= fuzz::kFirstSocket && socket - fuzz::kFirstSocket < fuzz::sockets.size() &&
+                   fuzz::sockets[socket - fuzz::kFirstSocket] == nullptr,
+               "a new socket connects once");
+    FUZZ_CHECK(port == fuzz::kPlainPort || port == fuzz::kHttpsPort, "the request goes to one of the service's ports");
+    fuzz::Port& reached = port == fuzz::kPlainPort ? fuzz::plain_port : fuzz::https_port;
+    FUZZ_CHECK(reached.exchange.opened == 0, "one connection per port and request");
+    ++reached.exchange.opened;
+    fuzz::sockets[socket - fuzz::kFirstSocket] = &reached;
+    return reached.listening && reached.service.accepts;
 }
 
 std::ptrdiff_t SendWithin(SocketHandle socket, std::string_view bytes, std::chrono::milliseconds) {
-    fuzz::RequireTheSocket(socket);
-    FUZZ_CHECK(service.accepts && exchange.request.empty(), "one request, on an accepted connection");
-    if (!service.takes_request) {
+    fuzz::Port& port = PortOf(socket);
+    FUZZ_CHECK(port.service.accepts && port.exchange.request.empty(), "one request, on an accepted connection");
+    if (!port.service.takes_request) {
         return -1;
     }
-    exchange.request = bytes;
+    port.exchange.request = bytes;
     return static_cast<std::ptrdiff_t>(bytes.size());
 }
 
 std::ptrdiff_t ReceiveWithin(SocketHandle socket, char* chunk, std::size_t size, std::chrono::milliseconds) {
-    fuzz::RequireTheSocket(socket);
-    FUZZ_CHECK(!exchange.request.empty(), "the reply is read after the request was sent");
-    if (exchange.chunks_read == service.chunks.size()) {
-        ++exchange.reads_after_end;
-        return service.end;
+    fuzz::Port& port = PortOf(socket);
+    FUZZ_CHECK(!port.exchange.request.empty(), "the reply is read after the request was sent");
+    if (port.exchange.chunks_read == port.service.chunks.size()) {
+        ++port.exchange.reads_after_end;
+        return port.service.end;
     }
-    const std::string& next = service.chunks[exchange.chunks_read++];
+    const std::string& next = port.service.chunks[port.exchange.chunks_read++];
     FUZZ_CHECK(next.size() <= size, "a read has room for a whole chunk");
     std::memcpy(chunk, next.data(), next.size());
     return static_cast<std::ptrdiff_t>(next.size());
 }
 
 bool ShutdownAndWait(SocketHandle socket, std::chrono::milliseconds) {
-    fuzz::RequireTheSocket(socket);
+    PortOf(socket);
     return true;
 }
 
 bool CloseSocket(SocketHandle socket) {
-    fuzz::RequireTheSocket(socket);
-    ++exchange.closed;
+    ++PortOf(socket).exchange.closed;
+    return true;
+}
+
+// The script plays the decrypted stream: the session only checks that it
+// runs on the HTTPS port's connection.
+struct TlsSession::State {
+    SocketHandle socket;
+};
+
+TlsSession::TlsSession(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TlsSession::~TlsSession() = default;
+
+std::unique_ptr<TlsSession> TlsSession::Start(SocketHandle socket, const std::string&, std::chrono::milliseconds) {
+    FUZZ_CHECK(&PortOf(socket) == &fuzz::https_port, "TLS runs on the HTTPS port only");
+    return std::unique_ptr<TlsSession>(new TlsSession(std::make_unique<State>(State{socket})));
+}
+
+std::ptrdiff_t TlsSession::SendWithin(std::string_view bytes, std::chrono::milliseconds limit) {
+    return net::SendWithin(state_->socket, bytes, limit);
+}
+
+std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chrono::milliseconds limit) {
+    return net::ReceiveWithin(state_->socket, chunk, size, limit);
+}
+
+bool TlsSession::SendCloseNotify(std::chrono::milliseconds) {
+    PortOf(state_->socket);
     return true;
 }
 

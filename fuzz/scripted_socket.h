@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The socket operations of the service client (service/socket.h) played by a
-// scripted analyzer service instead of the network, so that a fuzz target
-// decides every byte and every read's size.
+// The socket and TLS operations of the service client (net/socket.h,
+// net/tls_session.h) played by a scripted analyzer service instead of the
+// network, so that a fuzz target decides every byte and every read's size.
+// Over TLS the script is the decrypted stream.
 namespace velmo::fuzz {
+
+// The ports the scripted service answers on, in plain HTTP and over TLS.
+inline constexpr int kPlainPort = 80;
+inline constexpr int kHttpsPort = 443;
 
 struct ScriptedService {
     bool accepts = true;
@@ -20,7 +26,7 @@ struct ScriptedService {
     std::ptrdiff_t end = 0;
 };
 
-// What the client did with its connection.
+// What the client did with its connection to one port.
 struct ScriptedExchange {
     int opened = 0;
     int closed = 0;
@@ -29,25 +35,32 @@ struct ScriptedExchange {
     int reads_after_end = 0;
 };
 
-// The service that the next connection reaches.
-void Script(ScriptedService service);
+// The services that the next request reaches: on the plain port, and over
+// TLS on the HTTPS port, where nothing listens without one.
+void Script(ScriptedService plain, std::optional<ScriptedService> tls = std::nullopt);
 const ScriptedExchange& LastExchange();
+const ScriptedExchange& TlsExchange();
 
-// The reply of the last exchange as a client keeps it that stores each read
-// whole while the reply stays below `limit` bytes, and drops the first read
-// that would reach it and every read after it.
+// The reply of the last exchange on the plain port, or over TLS, as a client
+// keeps it that stores each read whole while the reply stays below `limit`
+// bytes, and drops the first read that would reach it and every read after
+// it.
 std::string KeptReply(std::size_t limit);
+std::string KeptTlsReply(std::size_t limit);
 
 // A script from a fuzz input: a first line of settings, then the reply. The
 // settings are numbers, the sizes of the reads in turn (repeated as needed,
 // 10240 when none are given), and words: "x<N>" repeats the reply N times (at
 // most 64) to make it large, "refuse" refuses the connection, "deaf" fails
 // the request's sending, "error" ends the reply with a read error instead of
-// a close.
+// a close; "tls" has the same service answer over TLS on the HTTPS port too,
+// and "remembered" says that its host was seen speaking HTTPS before.
 struct ScriptInput {
     ScriptedService service;
     std::string reply;
     std::vector<std::size_t> read_sizes;
+    bool offers_tls = false;
+    bool remembered = false;
 };
 ScriptInput ParseScript(std::string_view input);
 

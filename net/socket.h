@@ -39,6 +39,11 @@ bool ConnectWithin(SocketHandle socket, Ipv4Address address, int port, std::chro
 // passed first, negative on error.
 std::ptrdiff_t SendWithin(SocketHandle socket, std::string_view bytes, std::chrono::milliseconds limit);
 
+// Sends until every byte is out, each send once writable within the limit:
+// the count of all bytes, 0 when a limit passed first, negative on error.
+// For encrypted records, which are of no use to the peer cut short.
+std::ptrdiff_t SendWholeWithin(SocketHandle socket, std::string_view bytes, std::chrono::milliseconds limit);
+
 // One read once the socket is readable: the bytes read, 0 when the limit
 // passed first or the peer closed, negative on error.
 std::ptrdiff_t ReceiveWithin(SocketHandle socket, char* chunk, std::size_t size, std::chrono::milliseconds limit);

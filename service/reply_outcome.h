@@ -24,9 +24,10 @@ struct ReplyOutcomes {
     std::span<const PhraseOutcome> phrases;
 };
 
-// Builds the query, sends it to the script and turns the reply into an
-// outcome. Any failure on the way, from building the query to reading the
-// reply, is no connection; nothing is retried.
+// Builds the query, sends it to the script HTTPS first (https_first.h), a
+// reply counting as the service's when it holds one of the phrases, and
+// turns the reply into an outcome. Any failure on the way, from building the
+// query to reading the reply, is no connection; nothing else is retried.
 Outcome ExchangeForOutcome(const ServiceEndpoint& service, std::string_view script,
                            const std::function<std::string()>& build_query, const ServiceLimits& limits,
                            const ReplyOutcomes& outcomes);

@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "net/deadline.h"
+
 namespace velmo::service {
 namespace {
 
@@ -74,8 +76,22 @@ bool ServiceConnection::Open(const std::string& host, int port, std::chrono::mil
     return net::ConnectWithin(socket, *address, port, time_limit);
 }
 
+bool ServiceConnection::OpenTls(const std::string& host, int port, std::chrono::milliseconds connect_limit) {
+    const net::Deadline deadline(connect_limit);
+    if (!Open(host, port, connect_limit)) {
+        return false;
+    }
+    tls_ = net::TlsSession::Start(socket_.load(), host, deadline.Left());
+    return tls_ != nullptr;
+}
+
 std::ptrdiff_t ServiceConnection::Send(std::string_view bytes, std::chrono::milliseconds time_limit) {
-    return net::SendWithin(socket_.load(), bytes, time_limit);
+    return tls_ ? tls_->SendWithin(bytes, time_limit) : net::SendWithin(socket_.load(), bytes, time_limit);
+}
+
+std::ptrdiff_t ServiceConnection::ReceiveChunk(char* chunk, std::size_t size, std::chrono::milliseconds time_limit) {
+    return tls_ ? tls_->ReceiveWithin(chunk, size, time_limit)
+                : net::ReceiveWithin(socket_.load(), chunk, size, time_limit);
 }
 
 std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::milliseconds time_limit) {
@@ -88,7 +104,7 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
     // would splice the reply's end onto its beginning.
     bool full = false;
     for (;;) {
-        const std::ptrdiff_t read = net::ReceiveWithin(socket_.load(), chunk.data(), chunk.size(), time_limit);
+        const std::ptrdiff_t read = ReceiveChunk(chunk.data(), chunk.size(), time_limit);
         if (read <= 0) {
             break;
         }
@@ -112,10 +128,17 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
 
 bool ServiceConnection::Shutdown(std::chrono::milliseconds wait) {
     const net::SocketHandle socket = socket_.load();
-    return socket != net::kInvalidSocket && net::ShutdownAndWait(socket, wait);
+    if (socket == net::kInvalidSocket) {
+        return false;
+    }
+    if (tls_) {
+        tls_->SendCloseNotify(wait);
+    }
+    return net::ShutdownAndWait(socket, wait);
 }
 
 bool ServiceConnection::Close() {
+    tls_.reset();
     const net::SocketHandle socket = socket_.exchange(net::kInvalidSocket);
     return socket != net::kInvalidSocket && net::CloseSocket(socket);
 }

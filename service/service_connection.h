@@ -3,10 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "net/socket.h"
+#include "net/tls_session.h"
 
 namespace velmo::service {
 
@@ -17,8 +19,9 @@ inline constexpr std::size_t kReadChunkSize = 10240;
 // zero byte.
 inline std::string_view ReplyText(const std::string& reply) { return std::string_view(reply.c_str()); }
 
-// One TCP connection to the analyzer service, for one request and its reply.
-// The destructor closes a connection that is still open.
+// One TCP connection to the analyzer service, for one request and its reply,
+// in plain HTTP or over TLS; both are sent and read alike. The destructor
+// closes a connection that is still open.
 class ServiceConnection {
 public:
     ServiceConnection() = default;
@@ -30,8 +33,13 @@ public:
     // the limit. A failed open may leave the socket for Shutdown and Close.
     bool Open(const std::string& host, int port, std::chrono::milliseconds time_limit);
 
+    // Opens as Open does, then starts TLS as the client of the host
+    // (net::TlsSession), the connect and the handshake within the one limit.
+    bool OpenTls(const std::string& host, int port, std::chrono::milliseconds connect_limit);
+
     // One send once writable: bytes sent, 0 when the limit passed first,
-    // negative on error. A partial send is not repeated.
+    // negative on error. A partial send is not repeated; over TLS the bytes
+    // go out whole, as records cut short would be of no use.
     std::ptrdiff_t Send(std::string_view bytes, std::chrono::milliseconds time_limit);
 
     // Reads the reply into `reply` (replacing its content) until the service
@@ -42,14 +50,19 @@ public:
     // are always the reply's beginning.
     std::size_t Receive(std::string& reply, std::chrono::milliseconds time_limit);
 
-    // Graceful close of both directions, waiting at most `wait` for the
-    // service's close. False without a socket or when the shutdown fails.
+    // Graceful close of both directions, after TLS's close_notify, waiting at
+    // most `wait` for the service's close. False without a socket or when the
+    // shutdown fails.
     bool Shutdown(std::chrono::milliseconds wait);
 
-    // Releases the socket; false when there was none or closing failed.
+    // Releases the TLS session and the socket; false when there was no socket
+    // or closing failed.
     bool Close();
 
 private:
+    std::ptrdiff_t ReceiveChunk(char* chunk, std::size_t size, std::chrono::milliseconds time_limit);
+
+    std::unique_ptr<net::TlsSession> tls_;
     // Close takes the handle out in one atomic exchange, as the connection
     // is defined, though today one thread uses it: keep it atomic.
     std::atomic<net::SocketHandle> socket_{net::kInvalidSocket};

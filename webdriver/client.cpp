@@ -41,9 +41,10 @@ Session OpenSession(const detail::Shared<detail::RootResource>& root, const pico
 
 }  // namespace
 
-Client::Client(const std::string& address, const RequestLimits& limits)
+Client::Client(const std::string& address, const RequestLimits& limits, DriverGoneHook gone)
     : root_(detail::MakeShared<detail::RootResource>(
-          detail::Shared<detail::IHttpClient>(detail::MakeShared<detail::HttpConnection>(limits)), address)) {}
+          detail::Shared<detail::IHttpClient>(detail::MakeShared<detail::HttpConnection>(limits, std::move(gone))),
+          address)) {}
 
 Session Client::CreateSession(const Capabilities& desired, const Capabilities& required, Dialect first) const {
     return detail::WithContext("webdriver::Client::CreateSession", [&] {
@@ -64,7 +65,7 @@ Session Client::CreateSession(const Capabilities& desired, const Capabilities& r
 }
 
 WebDriver::WebDriver(const Capabilities& desired, const Capabilities& required, const std::string& address,
-                     Dialect first, const RequestLimits& limits)
-    : Client(address, limits), Session(CreateSession(desired, required, first)) {}
+                     Dialect first, const RequestLimits& limits, DriverGoneHook gone)
+    : Client(address, limits, std::move(gone)), Session(CreateSession(desired, required, first)) {}
 
 }  // namespace webdriver

@@ -5,6 +5,7 @@
 #include "webdriver/capabilities.h"
 #include "webdriver/detail/shared.h"
 #include "webdriver/dialect.h"
+#include "webdriver/driver_gone.h"
 #include "webdriver/request_limits.h"
 #include "webdriver/session.h"
 
@@ -15,10 +16,12 @@ class RootResource;
 }
 
 // The driver at one address ("localhost:9515": no scheme, plain HTTP), with
-// one libcurl handle reused for every request.
+// one libcurl handle reused for every request; `gone` is told when the driver
+// no longer answers.
 class Client {
 public:
-    explicit Client(const std::string& address, const RequestLimits& limits = RequestLimits{});
+    explicit Client(const std::string& address, const RequestLimits& limits = RequestLimits{},
+                    DriverGoneHook gone = {});
     Client(const Client&) = default;
     Client& operator=(const Client&) = default;
     virtual ~Client() = default;
@@ -39,7 +42,8 @@ private:
 class WebDriver : public Client, public Session {
 public:
     WebDriver(const Capabilities& desired, const Capabilities& required, const std::string& address,
-              Dialect first = Dialect::WireProtocol, const RequestLimits& limits = RequestLimits{});
+              Dialect first = Dialect::WireProtocol, const RequestLimits& limits = RequestLimits{},
+              DriverGoneHook gone = {});
 };
 
 }  // namespace webdriver

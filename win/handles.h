@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 #include <wincrypt.h>
 
 #include <utility>
@@ -67,6 +68,33 @@ using Bitmap = GdiObject<HBITMAP>;
 using Font = GdiObject<HFONT>;
 using Brush = GdiObject<HBRUSH>;
 using Region = GdiObject<HRGN>;
+
+template <typename Interface>
+void ReleaseComReference(Interface* object) {
+    object->Release();
+}
+
+// Owns one reference to a COM object and releases it.
+template <typename Interface>
+using ComReference = UniqueHandle<Interface*, ReleaseComReference<Interface>>;
+
+// The calling thread's single-threaded COM apartment, for this owner's life:
+// calls that other programs make on the thread's objects arrive through its
+// message loop, on the thread itself.
+class ComApartment {
+public:
+    ComApartment() : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (entered_) {
+            CoUninitialize();
+        }
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool entered_;
+};
 
 // A memory device context compatible with another one.
 class MemoryDc {

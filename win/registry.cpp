@@ -49,4 +49,34 @@ std::optional<std::wstring> ReadRegistryText(HKEY root, const wchar_t* path, con
     return text;
 }
 
+std::vector<std::wstring> ReadRegistryStrings(HKEY root, const wchar_t* path, const wchar_t* name) {
+    DWORD size = 0;
+    if (RegGetValueW(root, path, name, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    // Room for the terminators a value stored without them lacks.
+    std::wstring block(size / sizeof(wchar_t) + 2, L'\0');
+    size = static_cast<DWORD>(block.size() * sizeof(wchar_t));
+    if (RegGetValueW(root, path, name, RRF_RT_REG_MULTI_SZ, nullptr, block.data(), &size) != ERROR_SUCCESS) {
+        return {};
+    }
+    std::vector<std::wstring> strings;
+    for (std::size_t start = 0; start < block.size() && block[start] != L'\0';) {
+        const std::size_t end = block.find(L'\0', start);
+        strings.push_back(block.substr(start, end - start));
+        start = end + 1;
+    }
+    return strings;
+}
+
+bool WriteRegistryStrings(HKEY key, const wchar_t* name, const std::vector<std::wstring>& strings) {
+    std::wstring block;
+    for (const std::wstring& text : strings) {
+        block.append(text).push_back(L'\0');
+    }
+    block.push_back(L'\0');
+    return RegSetValueExW(key, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(block.data()),
+                          static_cast<DWORD>(block.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
 }  // namespace velmo::win

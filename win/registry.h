@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "win/handles.h"
 
@@ -24,5 +25,13 @@ DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_
 // under `root`, of any length, with environment variables expanded; nothing
 // when the key or value is missing or not a string.
 std::optional<std::wstring> ReadRegistryText(HKEY root, const wchar_t* path, const wchar_t* name);
+
+// The strings of the multi-string value `name` of `path` under `root`, in
+// their order; none when the key or value is missing or of another type.
+std::vector<std::wstring> ReadRegistryStrings(HKEY root, const wchar_t* path, const wchar_t* name);
+
+// Sets `name` in the key to a multi-string value of the strings, which hold
+// no zero; false when it cannot.
+bool WriteRegistryStrings(HKEY key, const wchar_t* name, const std::vector<std::wstring>& strings);
 
 }  // namespace velmo::win

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace velmo::win {
 
 inline SIZE ClientSize(HWND window) {
@@ -11,5 +13,12 @@ inline SIZE ClientSize(HWND window) {
 }
 
 inline HWND Owner(HWND window) { return GetWindow(window, GW_OWNER); }
+
+// The window's text, at most `most` characters of it.
+inline std::wstring WindowText(HWND window, int most) {
+    std::wstring text(static_cast<std::size_t>(most) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), most + 1)));
+    return text;
+}
 
 }  // namespace velmo::win

@@ -34,3 +34,14 @@ fetch_source_package() {
         return 1
     }
 }
+
+# keep_source_record TREE DEST: writes beside what setup made from an unpacked
+# source package the package's name and version (debian-source) and its
+# copyright file, which the bill of materials reads. Written last, the record
+# also marks the folder as complete.
+keep_source_record() {
+    local tree="$1" dest="$2"
+    cp "$tree/debian/copyright" "$dest/copyright"
+    dpkg-parsechangelog -l "$tree/debian/changelog" | grep -E '^(Source|Version):' >"$dest/debian-source.new"
+    mv "$dest/debian-source.new" "$dest/debian-source"
+}

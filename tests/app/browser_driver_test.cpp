@@ -22,7 +22,6 @@
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
-#include "win/http_download.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -32,14 +31,6 @@ constexpr char kVersion156[] = "156.0.7000.12";
 
 testing::Environment* const kTrustedRoots =
     testing::AddGlobalTestEnvironment(new TrustedTestRoots({TestDriversRoot()}));
-
-// What the driver at `address` says of itself.
-std::string StatusAt(const std::string& address) {
-    constexpr win::DownloadLimits kQuick{milliseconds(1000), milliseconds(2000), milliseconds(3000), 4096};
-    const std::wstring origin = L"http://" + win::WidenAscii(address.c_str()) + L"/";
-    const std::wstring loopback[] = {origin};
-    return win::DownloadText(origin + L"status", loopback, kQuick).value_or("");
-}
 
 class BrowserDriverTest : public MainWindowTest {
 protected:
@@ -73,7 +64,7 @@ protected:
         std::thread watcher([&] {
             while (!done) {
                 HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
-                const std::wstring line = wait && IsWindowVisible(wait) ? TextOf(wait) : std::wstring();
+                const std::wstring line = wait && IsWindowVisible(wait) ? StepLineOf(wait) : std::wstring();
                 if (!line.empty() && std::find(lines_.begin(), lines_.end(), line) == lines_.end()) {
                     lines_.push_back(line);
                     owner_disabled_ = owner_disabled_ || !IsWindowEnabled(window_);

@@ -7,6 +7,7 @@
 #include "app/cue_edit.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 
 namespace velmo::test {
 namespace {
@@ -194,6 +195,47 @@ TEST_F(CueEditTest, AFilledFieldStaysOpenWhenItLosesTheFocus) {
     SetFocus(parent_->Get());
     PumpFor(milliseconds(40));
     EXPECT_TRUE(IsWindowVisible(inner_));
+}
+
+struct SpokenFieldCase {
+    const char* name;
+    LPARAM style;
+    const wchar_t* cue;
+    const wchar_t* text;
+    long protection;
+    // As the reader says it.
+    const wchar_t* value;
+};
+
+// The frame and the edit inside it, which has the focus while the player
+// types, are read alike.
+TEST_F(CueEditTest, AScreenReaderNamesTheFieldByItsCueEmptyOrFilledAndNeverHearsAPassword) {
+    const SpokenFieldCase cases[] = {
+        {"empty user name", ES_CENTER, L"Velmo Username", L"", 0, L"none"},
+        {"filled user name", ES_CENTER, L"Velmo Username", L"player.one", 0, L"given"},
+        {"empty password", ES_CENTER | ES_PASSWORD, L"Velmo Password", L"", STATE_SYSTEM_PROTECTED, L"denied"},
+        {"filled password", ES_CENTER | ES_PASSWORD, L"Velmo Password", L"pa55word", STATE_SYSTEM_PROTECTED, L"denied"},
+    };
+    ScreenReader reader;
+    ASSERT_TRUE(reader.Listening());
+    for (const SpokenFieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddField(c.style);
+        SetCue(c.cue);
+        SetWindowTextW(field_, c.text);
+        for (HWND told : {field_, inner_}) {
+            const std::optional<Spoken> spoken = reader.Read(told);
+            ASSERT_TRUE(spoken);
+            EXPECT_EQ(spoken->role, ROLE_SYSTEM_TEXT);
+            EXPECT_TRUE(spoken->name == FieldName(c.cue));
+            EXPECT_EQ(spoken->state & STATE_SYSTEM_PROTECTED, c.protection);
+            EXPECT_TRUE(spoken->value == c.value);
+            EXPECT_TRUE(spoken->other_texts.empty()) << "no other text tells what the field holds";
+        }
+        // As Windows keeps a password edit's text from other programs.
+        EXPECT_EQ(reader.GivesText(field_), c.protection == 0 && c.text[0] != L'\0') << "by WM_GETTEXT";
+        DestroyWindow(field_);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "tests/app/desktop.h"
 
+#include <oleacc.h>
+
 #include <array>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "app/window_classes.h"
+#include "tests/app/accessible_calls.h"
+#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
@@ -169,6 +173,20 @@ std::wstring TextOf(HWND window) {
     return std::wstring(text.data(), length);
 }
 
+std::wstring StepLineOf(HWND wait_window) {
+    const win::ComApartment apartment;
+    IAccessible* found = nullptr;
+    if (FAILED(
+            AccessibleObjectFromWindow(wait_window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&found)))) {
+        return {};
+    }
+    const win::ComReference<IAccessible> object(found);
+    OwnedBstr name;
+    object.Get()->get_accName(Self(), name.Out());
+    const std::wstring line = name.Text();
+    return line == L"Working" ? std::wstring() : line;
+}
+
 RECT WindowRect(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
@@ -244,6 +262,8 @@ void PrepareDesktop() {
                app::RegisterWindowClasses(GetModuleHandleW(nullptr)) == app::ClassRegistration::kDone;
     }();
     ASSERT_TRUE(registered);
+    // Only now: Wine's display driver reads its settings as COM starts.
+    static const win::ComApartment apartment;
 }
 
 }  // namespace velmo::test

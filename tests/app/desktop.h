@@ -36,6 +36,9 @@ void ReleaseKey(WORD key);
 HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout = milliseconds(5000));
 bool WaitUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(5000));
 std::wstring TextOf(HWND window);
+// The running step's line as the wait window names itself to screen
+// readers; empty before the first step.
+std::wstring StepLineOf(HWND wait_window);
 
 RECT WindowRect(HWND window);
 RECT ChildRect(HWND child);
@@ -77,8 +80,9 @@ public:
 };
 
 // Once per run: registers the shell's window classes and the test parent's,
-// and tells Wine not to hand the windows to a window manager. Xvfb has none,
-// and Wine would wait two seconds for it whenever a window is hidden.
+// makes the test thread a COM apartment, as the program's is, and tells Wine
+// not to hand the windows to a window manager. Xvfb has none, and Wine would
+// wait two seconds for it whenever a window is hidden.
 void PrepareDesktop();
 
 }  // namespace velmo::test

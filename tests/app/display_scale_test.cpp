@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/browser_driver.h"
+#include "app/cue_edit.h"
 #include "app/driver_refusal.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 #include "tests/app/shown_message.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
@@ -144,6 +146,32 @@ TEST_F(ScaledWindows, AClickAtEachButtonsScaledCentrePressesIt) {
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); })) << "the close box";
 }
 
+// Where a screen reader says a control is, and where it finds one at a
+// point, are where it is drawn: a click from the reader lands on it.
+TEST_F(ScaledWindows, AScreenReaderFindsEachControlWhereItIsDrawnAtTheScale) {
+    Open();
+    ScreenReader reader;
+    ASSERT_TRUE(reader.Listening());
+    std::vector<std::pair<int, RECT>> places{{kCloseButtonId, kCloseButtonPlace}};
+    for (const ControlCase& c : kControls) {
+        places.emplace_back(c.id, c.place);
+    }
+    for (const auto& [id, place] : places) {
+        SCOPED_TRACE(id);
+        const RECT scaled = Scaled(place, Dpi());
+        const POINT top_left = ScreenPoint(window_, scaled.left, scaled.top);
+        const POINT bottom_right = ScreenPoint(window_, scaled.right, scaled.bottom);
+        const std::optional<Spoken> spoken = reader.Read(Control(id));
+        ASSERT_TRUE(spoken);
+        ExpectNear(spoken->location, RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y});
+        const POINT centre{(top_left.x + bottom_right.x) / 2, (top_left.y + bottom_right.y) / 2};
+        // A field's edit is shown while it holds text or the focus.
+        const bool edit_shown = IsWindowVisible(GetDlgItem(Control(id), kInnerEditId)) != FALSE;
+        EXPECT_TRUE(reader.HitTest(Control(id), centre) == (edit_shown ? L"other" : L"self"));
+        EXPECT_TRUE(reader.HitTest(Control(id), POINT{top_left.x - 2, centre.y}) == L"none");
+    }
+}
+
 // ERROR_VIRUS_INFECTED, which this toolchain's headers do not name.
 constexpr DWORD kVirusInfected = 225;
 
@@ -194,21 +222,9 @@ TEST_F(ScaledWindows, TheLongestMessagesWrapInsideTheMessageWindow) {
 }
 
 TEST_F(ScaledWindows, TheWaitWindowSitsAtItsScaledPlaceOverTheMainWindow) {
-    hold_job_ = true;
     Open();
     RECT wait_place{};
-    std::thread helper([&] {
-        if (HWND wait = WaitForWindow(kWaitWindowClass)) {
-            wait_place = WindowRect(wait);
-        }
-        hold_job_ = false;
-        if (HWND message = WaitForWindow(kMessageBoxClass)) {
-            PostMessageW(message, WM_CLOSE, 0, 0);
-        }
-    });
-    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
-                 reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
-    helper.join();
+    UpdateWhileTheJobHolds([&](HWND wait) { wait_place = WindowRect(wait); });
     const RECT main = WindowRect(window_);
     const RECT expected{main.left + Scaled(40, Dpi()), main.top + Scaled(254, Dpi()),
                         main.left + Scaled(40, Dpi()) + Scaled(220, Dpi()),

@@ -7,7 +7,7 @@
 // test can end it the way a crash or the task manager does.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const velmo::win::ScopedHandle job = velmo::win::KillOnCloseJob();
-    const velmo::app::DriverStart driver = velmo::app::DriverProcess::Start(job.Get(), L"driver.exe", 9515);
+    const velmo::app::DriverStart driver = velmo::app::DriverProcess::Start(job.Get(), L"driver.exe", std::nullopt);
     Sleep(INFINITE);
     return driver.process ? 0 : 1;
 }

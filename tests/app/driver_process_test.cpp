@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcessAndTheSystemsReason) {
-    const app::DriverStart started = app::DriverProcess::Start(job_.Get(), "driver.exe", 9515);
+    const app::DriverStart started = app::DriverProcess::Start(job_.Get(), "driver.exe", std::nullopt);
     EXPECT_FALSE(started.process);
     EXPECT_EQ(started.error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
@@ -69,7 +69,7 @@ TEST_F(DriverProcessTest, NoDriverInTheFolderMeansNoProcessAndTheSystemsReason) 
 TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
     std::filesystem::copy_file(BesideThisTest("stand_in_driver.exe"), folder_ / "driver.exe");
     {
-        const app::DriverStart started = app::DriverProcess::Start(job_.Get(), "driver.exe", 9515);
+        const app::DriverStart started = app::DriverProcess::Start(job_.Get(), "driver.exe", std::nullopt);
         ASSERT_TRUE(started.process);
         EXPECT_TRUE(started.process->Running());
         EXPECT_TRUE(DriverRunning());
@@ -78,27 +78,49 @@ TEST_F(DriverProcessTest, TheDriverRunsUntilItsOwnerGoes) {
     EXPECT_FALSE(DriverRunning());
 }
 
-TEST(DriverAnswerTest, AStartedDriverIsAwaitedUntilItAnswersOnItsPortOrEnds) {
+TEST(DriverAnswerTest, AStartedDriverIsAwaitedUntilItSaysWhereItListensOrEnds) {
     const win::ScopedHandle job = win::KillOnCloseJob();
     const net::SocketLibrary sockets;
     const LoopbackListener taken;
+    const int free = *win::FreeLoopbackPort();
     const struct {
         const char* what;
-        std::filesystem::path driver;
+        std::string driver;
+        // None: the driver picks its own.
         std::optional<int> port;
         app::DriverAnswer answer;
     } cases[] = {
-        {"a driver that answers", TestDriver("bundled-156"), std::nullopt, app::DriverAnswer::kAnswered},
-        {"a driver whose port was taken", TestDriver("bundled-156"), taken.port(), app::DriverAnswer::kEnded},
-        {"a driver that never answers", TestDriver("silent"), std::nullopt, app::DriverAnswer::kSilent},
+        {"a driver that picks its port", "bundled-156", std::nullopt, app::DriverAnswer::kListening},
+        {"a driver given a free port", "bundled-156", free, app::DriverAnswer::kListening},
+        {"a driver whose port was taken", "bundled-156", taken.port(), app::DriverAnswer::kEnded},
+        {"a driver that never says", "silent", std::nullopt, app::DriverAnswer::kSilent},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int port = c.port ? *c.port : *win::FreeLoopbackPort();
-        const app::DriverStart started = app::DriverProcess::Start(job.Get(), c.driver, port);
+        app::DriverStart started = app::DriverProcess::Start(job.Get(), TestDriver(c.driver), c.port);
         ASSERT_TRUE(started.process);
-        EXPECT_EQ(started.process->Address(), "127.0.0.1:" + std::to_string(port));
-        EXPECT_EQ(started.process->AwaitAnswer(milliseconds(1500)), c.answer);
+        EXPECT_EQ(started.process->Address(), "") << "no address before it says";
+        EXPECT_EQ(started.process->AwaitListening(milliseconds(1500)), c.answer);
+        if (c.answer == app::DriverAnswer::kListening) {
+            const std::string address = started.process->Address();
+            EXPECT_TRUE(address.starts_with("127.0.0.1:")) << address;
+            if (c.port) {
+                EXPECT_EQ(address, "127.0.0.1:" + std::to_string(*c.port));
+            }
+            EXPECT_NE(StatusAt(address).find("stand-in 156.0.6999.0"), std::string::npos) << address;
+        }
+    }
+    EXPECT_FALSE(taken.Accept(milliseconds(0))) << "nothing was sent to the taken port";
+}
+
+TEST(DriverAnswerTest, ADriverThatWritesMuchAfterItStartedStillAnswers) {
+    const win::ScopedHandle job = win::KillOnCloseJob();
+    app::DriverStart started = app::DriverProcess::Start(job.Get(), TestDriver("chatty"), std::nullopt);
+    ASSERT_TRUE(started.process);
+    ASSERT_EQ(started.process->AwaitListening(milliseconds(1500)), app::DriverAnswer::kListening);
+    // Each answer comes after a write larger than any pipe holds.
+    for (int request = 0; request < 3; ++request) {
+        EXPECT_NE(StatusAt(started.process->Address()).find("stand-in chatty"), std::string::npos) << request;
     }
 }
 

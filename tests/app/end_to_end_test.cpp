@@ -27,6 +27,7 @@
 #include "net/socket_library.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 #include "tests/app/stand_in_chrome.h"
 #include "tests/driver/test_drivers.h"
 #include "win/handles.h"
@@ -292,29 +293,46 @@ protected:
         return code;
     }
 
-    // Types the demo account into the fields.
-    static void TypeAccount(HWND main) {
+    // As a player who cannot see the window: Tab until the screen reader
+    // names the user name's field, type, Tab to the password, type.
+    static void TypeAccount(ScreenReader& reader, HWND main) {
         SetForegroundWindow(main);
-        for (const auto& [field, text] :
-             {std::pair(app::kUserNameId, kDemoUser), std::pair(app::kPasswordId, kDemoPassword)}) {
-            ClickAt(ScreenPoint(GetDlgItem(main, field), 80, 16));
-            Sleep(100);
-            SendMessageW(GetDlgItem(main, field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-            TypeText(text);
+        // As a screen reader, what still has the focus when it is read: a
+        // field passes the focus on to the edit inside it.
+        const auto next_focus = [&] {
+            PressKey(VK_TAB);
+            const std::optional<HeardEvent> focus = reader.WaitToHear([](const HeardEvent& heard) {
+                return heard.event == L"focus" && heard.object.Has(STATE_SYSTEM_FOCUSED);
+            });
+            return focus ? focus->object.name : std::wstring();
+        };
+        // Through the two fields and the seven buttons at most once.
+        bool on_user_name = false;
+        for (int tab = 0; tab < 9 && !on_user_name; ++tab) {
+            on_user_name = next_focus() == FieldName(L"Velmo Username");
         }
+        ASSERT_TRUE(on_user_name) << "Tab reaches the user name";
+        TypeText(kDemoUser);
+        ASSERT_TRUE(next_focus() == FieldName(L"Velmo Password"));
+        TypeText(kDemoPassword);
     }
 
     // The message a job ends with, and the step lines its wait window showed.
     struct JobEnd {
+        // As a screen reader heard it.
         std::wstring message;
         std::vector<std::wstring> lines;
-        // When each line was first seen, from the press.
+        // When each line was first heard, from the press.
         std::vector<milliseconds> seen_after;
     };
 
-    // With `screenshots`, the windows are saved as <screenshots>_main.png
-    // once the account is typed, _wait.png at the third step, _message.png.
-    static JobEnd JobRunFrom(HWND main, int command, const char* screenshots = nullptr) {
+    // The whole job by the keyboard and a screen reader alone: the reader
+    // presses the button by its default action, hears each step as the wait
+    // window's name changes and the message as it appears, and closes it by
+    // its OK's default action. With `screenshots`, the windows are saved as
+    // <screenshots>_main.png once the account is typed, _wait.png at the
+    // third step, _message.png.
+    static JobEnd JobRunFrom(HANDLE program, HWND main, int command, const char* screenshots = nullptr) {
         const auto save = [&](const char* what, const RECT& area) {
             if (screenshots != nullptr) {
                 Sleep(300);
@@ -322,34 +340,39 @@ protected:
             }
         };
         JobEnd end;
-        TypeAccount(main);
+        ScreenReader reader(GetProcessId(program));
+        TypeAccount(reader, main);
         save("_main.png", WindowRect(main));
         const auto pressed = std::chrono::steady_clock::now();
-        ClickAt(ScreenPoint(GetDlgItem(main, command), 60, 16));
-        HWND message = nullptr;
+        EXPECT_EQ(reader.Press(GetDlgItem(main, command)), S_OK) << "the button's default action";
+        std::optional<HeardEvent> message;
         while (!message && std::chrono::steady_clock::now() < pressed + milliseconds(180000)) {
-            HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
-            const std::wstring line = wait ? TextOf(wait) : std::wstring();
-            if (!line.empty() && (end.lines.empty() || end.lines.back() != line)) {
-                end.lines.push_back(line);
-                end.seen_after.push_back(
-                    std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - pressed));
-                if (end.lines.size() == 3) {
-                    save("_wait.png", WindowRect(main));
-                }
+            const std::optional<HeardEvent> heard = reader.WaitToHear(
+                [](const HeardEvent& heard) {
+                    return heard.event == L"dialog" ||
+                           (heard.event == L"name" && heard.object.role == ROLE_SYSTEM_PROGRESSBAR);
+                },
+                milliseconds(180000));
+            if (!heard || heard->event == L"dialog") {
+                message = heard;
+                continue;
             }
-            message = FindWindowW(app::kMessageBoxClass, nullptr);
-            Sleep(20);
+            end.lines.push_back(heard->object.name);
+            end.seen_after.push_back(
+                std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - pressed));
+            if (end.lines.size() == 3) {
+                save("_wait.png", WindowRect(main));
+            }
         }
         if (message) {
             RECT both{};
             const RECT main_place = WindowRect(main);
-            const RECT message_place = WindowRect(message);
+            const RECT message_place = WindowRect(message->window);
             UnionRect(&both, &main_place, &message_place);
             save("_message.png", both);
-            end.message = TextOf(message);
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
-            WaitUntil([&] { return !IsWindow(message); });
+            end.message = message->object.name;
+            EXPECT_EQ(reader.Press(GetDlgItem(message->window, app::kOkId)), S_OK) << "OK's default action";
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(message->window); })) << "closes the message";
         }
         return end;
     }
@@ -383,7 +406,7 @@ TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloads
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, milliseconds(30000)));
     EXPECT_EQ(DriverProcesses(), 0);
-    const JobEnd offline = JobRunFrom(main, app::kSignUpId);
+    const JobEnd offline = JobRunFrom(program, main, app::kSignUpId);
     EXPECT_EQ(
         Words(offline.message),
         Words(L"ERROR: The driver for Chrome 120 could not be downloaded. Check your internet connection and try "
@@ -397,7 +420,7 @@ TEST_F(EndToEndTest, APlayersFirstStartWithoutADriverOpensAndTheNextJobDownloads
     ASSERT_TRUE(
         win::DownloadText(site + L"online", control,
                           win::DownloadLimits{milliseconds(5000), milliseconds(5000), milliseconds(10000), 1024}));
-    const JobEnd online = JobRunFrom(main, app::kSignUpId);
+    const JobEnd online = JobRunFrom(program, main, app::kSignUpId);
     EXPECT_EQ(Words(online.message), Words(L"You have already created and activated your account."));
     ASSERT_FALSE(online.lines.empty());
     EXPECT_NE(online.lines.front().find(L"the driver for Chrome 120 ("), std::wstring::npos) << "its first steps";
@@ -423,45 +446,15 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     HANDLE program = Start();
     HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
-    SetForegroundWindow(main);
 
-    ClickAt(ScreenPoint(GetDlgItem(main, app::kUserNameId), 80, 16));
-    Sleep(100);
-    TypeText(kDemoUser);
-    ClickAt(ScreenPoint(GetDlgItem(main, app::kPasswordId), 80, 16));
-    Sleep(100);
-    TypeText(kDemoPassword);
-    Sleep(200);
-    SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_main.png");
-    ClickAt(ScreenPoint(GetDlgItem(main, app::kUpdateGadgetsId), 100, 16));
-
-    HWND wait = WaitForWindow(app::kWaitWindowClass);
-    ASSERT_NE(wait, nullptr) << "the wait window turns while the job runs";
-    // The step lines the wait window shows, in the order they were seen.
-    std::vector<std::wstring> lines;
-    HWND message = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds(180000);
-    while (!message && std::chrono::steady_clock::now() < deadline) {
-        const std::wstring line = IsWindow(wait) ? TextOf(wait) : std::wstring();
-        if (!line.empty() && (lines.empty() || lines.back() != line)) {
-            lines.push_back(line);
-            if (lines.size() == 3) {
-                SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_wait.png");
-            }
-        }
-        message = FindWindowW(app::kMessageBoxClass, nullptr);
-        Sleep(50);
-    }
-    ASSERT_NE(message, nullptr);
-    ASSERT_GE(lines.size(), 3u) << "the wait window names the steps as they run";
+    const JobEnd updated = JobRunFrom(program, main, app::kUpdateGadgetsId, "end_to_end");
+    ASSERT_GE(updated.lines.size(), 3u) << "the wait window names the steps as they run";
     const auto number = [](const std::wstring& line) { return std::stoi(line.substr(line.rfind(L'(') + 1)); };
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        EXPECT_GT(number(lines[i]), number(lines[i - 1])) << "the steps go forward";
+    for (std::size_t i = 1; i < updated.lines.size(); ++i) {
+        EXPECT_GT(number(updated.lines[i]), number(updated.lines[i - 1])) << "the steps go forward, each heard once";
     }
-    EXPECT_TRUE(lines.back() == L"Upload to the analyzer service (26 of 26)") << "the last step is the upload";
-    EXPECT_EQ(TextOf(message), L"Gadgets update completed.");
-    Sleep(300);
-    SavePng(CaptureScreen(WindowRect(main)), Screenshots() + "/end_to_end_result.png");
+    EXPECT_TRUE(updated.lines.back() == L"Upload to the analyzer service (26 of 26)") << "the last step is the upload";
+    EXPECT_TRUE(updated.message == L"Gadgets update completed.");
 
     httplib::Client service("127.0.0.1", std::stoi(VELMO_DEMO_SERVICE_PORT));
     const auto upload = service.Get("/stand-in/last-upload");
@@ -471,8 +464,6 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     EXPECT_EQ(stranger.Connections(), 0) << "the program's driver has a port of its own";
     EXPECT_EQ(stranger.BytesReceived(), 0u) << "nothing of the account reached another program";
 
-    ClickAt(ScreenPoint(GetDlgItem(message, app::kOkId), 45, 16));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeAfter(program, milliseconds(10000)), 0u);
     EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "closing the window ends driver.exe";
@@ -488,7 +479,7 @@ TEST_F(EndToEndTest, AtOneAndAHalfTimesTheScaleTheProgramDrawsItsWindowsForIt) {
     EXPECT_EQ(window.right - window.left, 450);
     EXPECT_EQ(window.bottom - window.top, 656);
 
-    const JobEnd signed_up = JobRunFrom(main, app::kSignUpId, "end_to_end_150");
+    const JobEnd signed_up = JobRunFrom(program, main, app::kSignUpId, "end_to_end_150");
     EXPECT_EQ(Words(signed_up.message), Words(L"You have already created and activated your account."));
     ASSERT_FALSE(signed_up.lines.empty());
     EXPECT_TRUE(signed_up.lines.back() == L"Send the sign-up request (10 of 10)");

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "app/image_button.h"
 #include "resources/resource_ids.h"
+#include "tests/app/accessible_calls.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
+#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
@@ -241,31 +249,130 @@ struct KindCase {
     LRESULT value_after;
 };
 
-TEST_F(ImageButtonTest, EachKindChangesItsStateOnClick) {
+// A screen reader's default action is a click, whatever the kind.
+TEST_F(ImageButtonTest, EachKindChangesItsStateOnAClickOrItsDefaultAction) {
     const KindCase cases[] = {
         {"push", app::kPushButton, 1, 2, 0, 1},           {"toggle", app::kToggleButton, 1, 1, 1, 1},
         {"toggle twice", app::kToggleButton, 1, 2, 0, 1}, {"toggle not allowed", app::kToggleButton, 0, 1, 0, 1},
         {"cycle", app::kCycleButton, 1, 2, 0, 3},         {"cycle wraps", app::kCycleButton, 1, 3, 0, 1},
     };
-    for (const KindCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        AddTextButton();
-        Set(app::kButtonKind, c.kind);
-        Set(app::kButtonToggleAllowed, c.toggle_allowed);
-        Set(app::kButtonRange, MAKELONG(1, 3));
-        Set(app::kButtonValue, 1);
-        parent_->ClearEvents();
-        for (int i = 0; i < c.clicks; ++i) {
-            MoveTo(30, 15);
-            PressLeftButton();
-            ReleaseLeftButton();
-            PumpFor(milliseconds(40));
+    ScreenReader reader;
+    ASSERT_TRUE(reader.Listening());
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"by the pointer",
+         [&] {
+             MoveTo(30, 15);
+             PressLeftButton();
+             ReleaseLeftButton();
+         }},
+        {"by the default action", [&] { EXPECT_EQ(reader.Press(button_), S_OK); }},
+    };
+    for (const auto& [way, click] : ways) {
+        for (const KindCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + way);
+            AddTextButton();
+            Set(app::kButtonKind, c.kind);
+            Set(app::kButtonToggleAllowed, c.toggle_allowed);
+            Set(app::kButtonRange, MAKELONG(1, 3));
+            Set(app::kButtonValue, 1);
+            parent_->ClearEvents();
+            for (int i = 0; i < c.clicks; ++i) {
+                click();
+                PumpUntil([&] { return static_cast<int>(Clicks().size()) == i + 1; }, milliseconds(1000));
+            }
+            const std::vector<ParentEvent> clicks = Clicks();
+            EXPECT_EQ(static_cast<int>(clicks.size()), c.clicks);
+            EXPECT_TRUE(std::all_of(clicks.begin(), clicks.end(),
+                                    [](const ParentEvent& e) { return e.id == kButtonId && e.code == 0; }));
+            EXPECT_EQ(Get(app::kButtonChecked), c.checked_after);
+            EXPECT_EQ(Get(app::kButtonValue), c.value_after);
+            DestroyWindow(button_);
         }
-        EXPECT_EQ(static_cast<int>(Clicks().size()), c.clicks);
-        EXPECT_EQ(Get(app::kButtonChecked), c.checked_after);
-        EXPECT_EQ(Get(app::kButtonValue), c.value_after);
+    }
+}
+
+TEST_F(ImageButtonTest, AScreenReaderHearsAPushButtonNamedByItsCaption) {
+    AddTextButton(100, 33, L"Signup");
+    ScreenReader reader;
+    const std::optional<Spoken> spoken = reader.Read(button_);
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_TRUE(spoken->name == L"Signup");
+    EXPECT_TRUE(spoken->default_action == L"Press");
+    EXPECT_TRUE(spoken->value == L"none");
+    EXPECT_TRUE(spoken->other_texts.empty());
+    // Named in place of a caption where an image shows none.
+    SendMessageW(button_, app::kButtonAccessibleName, 0, reinterpret_cast<LPARAM>(L"Close"));
+    EXPECT_TRUE(reader.Read(button_)->name == L"Close");
+}
+
+struct StateCase {
+    const char* name;
+    void (*arrange)(HWND button);
+    long present;
+    long absent;
+};
+
+TEST_F(ImageButtonTest, AScreenReaderHearsWhetherTheButtonIsFocusedHeldOrDisabled) {
+    const StateCase cases[] = {
+        {"idle", [](HWND) {}, STATE_SYSTEM_FOCUSABLE,
+         STATE_SYSTEM_FOCUSED | STATE_SYSTEM_PRESSED | STATE_SYSTEM_UNAVAILABLE},
+        {"focused", [](HWND button) { SetFocus(button); }, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED,
+         STATE_SYSTEM_PRESSED | STATE_SYSTEM_UNAVAILABLE},
+        {"held",
+         [](HWND button) {
+             MoveCursor(ScreenPoint(button, 30, 15));
+             PressLeftButton();
+         },
+         STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_PRESSED, STATE_SYSTEM_UNAVAILABLE},
+        {"disabled", [](HWND button) { EnableWindow(button, FALSE); }, STATE_SYSTEM_UNAVAILABLE,
+         STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_PRESSED},
+    };
+    ScreenReader reader;
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTextButton(100, 33, L"Login");
+        c.arrange(button_);
+        PumpFor(milliseconds(40));
+        const std::optional<Spoken> spoken = reader.Read(button_);
+        ASSERT_TRUE(spoken);
+        EXPECT_TRUE(spoken->Has(c.present)) << std::hex << spoken->state;
+        EXPECT_EQ(spoken->state & c.absent, 0) << std::hex << spoken->state;
+        ReleaseLeftButton();
+        PumpFor(milliseconds(40));
         DestroyWindow(button_);
     }
+}
+
+// A tool may keep a button's object after the button has gone: it then
+// hears that it has, and the object touches no window.
+TEST_F(ImageButtonTest, AnObjectKeptAfterItsButtonIsGoneSaysSo) {
+    AddTextButton(100, 33, L"Login");
+    IAccessible* found = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(button_, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&found)),
+              S_OK);
+    const win::ComReference<IAccessible> kept(found);
+    OwnedBstr name;
+    ASSERT_EQ(kept.Get()->get_accName(Self(), name.Out()), S_OK);
+    EXPECT_TRUE(name.Text() == L"Login");
+    DestroyWindow(button_);
+    OwnedBstr after;
+    EXPECT_EQ(kept.Get()->get_accName(Self(), after.Out()), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(kept.Get()->accDoDefaultAction(Self()), CO_E_OBJNOTCONNECTED);
+    PumpFor(milliseconds(40));
+    EXPECT_TRUE(Clicks().empty());
+}
+
+TEST_F(ImageButtonTest, ADisabledButtonsDefaultActionDoesNothing) {
+    AddTextButton(100, 33, L"Login");
+    EnableWindow(button_, FALSE);
+    ScreenReader reader;
+    EXPECT_EQ(reader.Press(button_), E_FAIL);
+    PumpFor(milliseconds(100));
+    EXPECT_TRUE(Clicks().empty());
+    EnableWindow(button_, TRUE);
+    EXPECT_EQ(reader.Press(button_), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return Clicks().size() == 1; }));
 }
 
 TEST_F(ImageButtonTest, ASpinClickStepsByHalfAndHoldingRepeatsWithinTheRange) {

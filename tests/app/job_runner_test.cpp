@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -17,9 +19,11 @@
 #include "resources/resource_ids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 #include "tests/app/shown_message.h"
 #include "tests/webdriver/fake_driver.h"
 #include "tests/webdriver/mismatch_replies.h"
+#include "win/message_loop.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -134,25 +138,15 @@ protected:
             WaitUntil([this] { return !hold_job_; }, milliseconds(10000));
             result.Write(job_result_);
         };
-        hold_job_ = true;
         Open();
         std::wstring line;
-        std::thread helper([&] {
-            if (HWND wait = WaitForWindow(kWaitWindowClass)) {
-                WaitUntil([&] { return shown(TextOf(wait)); });
-                line = TextOf(wait);
-                if (meanwhile) {
-                    meanwhile(wait);
-                }
-            }
-            hold_job_ = false;
-            if (HWND message = WaitForWindow(kMessageBoxClass, milliseconds(5000))) {
-                PostMessageW(message, WM_CLOSE, 0, 0);
+        UpdateWhileTheJobHolds([&](HWND wait) {
+            WaitUntil([&] { return shown(StepLineOf(wait)); });
+            line = StepLineOf(wait);
+            if (meanwhile) {
+                meanwhile(wait);
             }
         });
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
-                     reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
-        helper.join();
         return line;
     }
 
@@ -224,15 +218,99 @@ TEST_F(JobRunnerTest, TheWaitWindowNamesTheRunningStepUnderItsRing) {
     EXPECT_TRUE(drawn_under_the_ring);
 }
 
+// The reader presses the button, hears the wait window and each step, reads
+// the message and closes it, with nothing else done; the job reports each
+// step twice and goes on only once the reader has heard it.
+TEST_F(JobRunnerTest, AScreenReaderAloneRunsAJobHearingEachStepOnceAndClosesItsMessage) {
+    static constexpr std::array<std::string_view, 3> kSteps{"Sign in", "Reading car parts", "Upload"};
+    services_.jobs.gadget_update_steps = kSteps;
+    // -1 until the reader has heard the wait window.
+    std::atomic<int> steps_heard{-1};
+    services_.jobs.gadget_update = [&](std::unique_ptr<GadgetRecord>, ResultText& result, const JobRun& run) {
+        for (int step = 1; step <= static_cast<int>(kSteps.size()); ++step) {
+            WaitUntil([&] { return steps_heard >= step - 1; }, milliseconds(10000));
+            run.report(step);
+            run.report(step);
+        }
+        WaitUntil([&] { return steps_heard == static_cast<int>(kSteps.size()); }, milliseconds(10000));
+        result.Write(job_result_);
+    };
+    Open();
+    HRESULT pressed = E_FAIL;
+    std::optional<HeardEvent> shown;
+    std::vector<std::wstring> step_names;
+    std::wstring window_texts;
+    std::optional<HeardEvent> message;
+    HRESULT closed = E_FAIL;
+    std::vector<HeardEvent> passed;
+    std::thread helper([&] {
+        ScreenReader reader;
+        pressed = reader.Press(Control(kUpdateGadgetsId));
+        const auto on_wait_window = [](const HeardEvent& heard) {
+            return heard.object.role == ROLE_SYSTEM_PROGRESSBAR;
+        };
+        shown = reader.WaitToHear(
+            [&](const HeardEvent& heard) { return heard.event == L"focus" && on_wait_window(heard); });
+        steps_heard = 0;
+        for (std::size_t step = 0; step < kSteps.size(); ++step) {
+            if (const auto heard = reader.WaitToHear(
+                    [&](const HeardEvent& heard) { return heard.event == L"name" && on_wait_window(heard); },
+                    milliseconds(5000), &passed)) {
+                step_names.push_back(heard->object.name);
+                window_texts += TextOf(heard->window);
+            }
+            ++steps_heard;
+        }
+        message = reader.WaitToHear([](const HeardEvent& heard) { return heard.event == L"dialog"; },
+                                    milliseconds(5000), &passed);
+        if (message) {
+            closed = reader.Press(GetDlgItem(message->window, kOkId));
+            WaitUntil([&] { return !IsWindow(message->window); });
+        }
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    });
+    // The program's own loop, in which the default action's click arrives.
+    win::RunMessageLoop(window_);
+    helper.join();
+    EXPECT_EQ(pressed, S_OK);
+    ASSERT_TRUE(shown) << "the wait window takes the focus";
+    EXPECT_TRUE(shown->object.name == L"Working") << "before the first step";
+    EXPECT_EQ(step_names,
+              (std::vector<std::wstring>{L"Sign in (1 of 3)", L"Reading car parts (2 of 3)", L"Upload (3 of 3)"}));
+    EXPECT_TRUE(std::none_of(passed.begin(), passed.end(), [&](const HeardEvent& heard) {
+        return heard.event == L"name" && heard.object.role == ROLE_SYSTEM_PROGRESSBAR;
+    })) << "one name change for each step";
+    // Windows tells of a change of a window's text too, which would make two.
+    EXPECT_TRUE(window_texts.empty()) << "the steps are not the window's text";
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->object.name == L"Gadgets update completed.");
+    EXPECT_EQ(closed, S_OK);
+}
+
 TEST_F(JobRunnerTest, AJobWithoutARunningDriverGetsOneBehindStepsOfItsOwnFirst) {
     static constexpr std::array<std::string_view, 2> kSteps{"Sign in", "Upload"};
     services_.jobs.gadget_update_steps = kSteps;
-    driver_->steps_before = {"Finding the driver", "Getting the driver", "Checking the driver"};
+    driver_->SetStepsBefore({"Finding the driver", "Getting the driver", "Checking the driver"});
     driver_->ready.address = "127.0.0.1:50123";
     const std::wstring line = LineOfSecondStep([](const std::wstring& shown) { return shown.starts_with(L"Upload"); });
     EXPECT_EQ(driver_->readied, 1);
     EXPECT_EQ(job_driver_address_, "127.0.0.1:50123") << "the job talks to the driver it was given";
     EXPECT_TRUE(line == L"Upload (5 of 5)") << "the job's steps come after the driver's";
+}
+
+TEST_F(JobRunnerTest, ADriverThatEndsBeforeTheJobStartsIsGotBehindStepsUnderTheirOwnNames) {
+    static constexpr std::array<std::string_view, 2> kSteps{"Sign in", "Upload"};
+    services_.jobs.gadget_update_steps = kSteps;
+    // Time for the running driver to end between the press and the job.
+    services_.jobs.pause_before_job = milliseconds(1000);
+    Open();
+    std::wstring line;
+    UpdateWhileTheJobHolds([&](HWND wait) {
+        driver_->SetStepsBefore({"Finding the driver", "Getting the driver", "Checking the driver"});
+        WaitUntil([&] { return StepLineOf(wait).starts_with(L"Checking"); });
+        line = StepLineOf(wait);
+    });
+    EXPECT_TRUE(line == L"Checking the driver (3 of 5)") << "the last of the driver's steps";
 }
 
 TEST_F(JobRunnerTest, WhenNoDriverCanBeGotTheJobDoesNotRunAndItsMessageSaysWhy) {

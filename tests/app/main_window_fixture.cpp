@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "app/credentials.h"
+#include "app/cue_edit.h"
+#include "app/message_box.h"
+#include "app/wait_window.h"
 
 namespace velmo::test {
 
@@ -11,12 +14,22 @@ using records::GadgetRecord;
 using records::ResultText;
 using records::SignUpRecord;
 
+std::vector<std::string> StandInJobDriver::StepsBeforeJob() const {
+    const std::lock_guard lock(mutex_);
+    return steps_before_;
+}
+
 app::DriverReady StandInJobDriver::Ready(const app::StepReporter& report) {
     ++readied;
-    for (std::size_t step = 1; step <= steps_before.size(); ++step) {
+    for (std::size_t step = 1; step <= StepsBeforeJob().size(); ++step) {
         report(static_cast<int>(step));
     }
     return ready;
+}
+
+void StandInJobDriver::SetStepsBefore(std::vector<std::string> steps) {
+    const std::lock_guard lock(mutex_);
+    steps_before_ = std::move(steps);
 }
 
 void DeleteCredentialsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey); }
@@ -67,12 +80,30 @@ void MainWindowTest::Close() {
     PumpFor(milliseconds(20));
 }
 
+// From the edit inside the field, which answers any thread: the field itself
+// gives a password only to its own.
 std::wstring MainWindowTest::FieldText(int id) const {
     std::array<wchar_t, 64> text{};
-    GetDlgItemTextW(window_, id, text.data(), static_cast<int>(text.size()));
+    GetDlgItemTextW(Control(id), app::kInnerEditId, text.data(), static_cast<int>(text.size()));
     return text.data();
 }
 
 void MainWindowTest::SetField(int id, const std::wstring& text) { SetDlgItemTextW(window_, id, text.c_str()); }
+
+void MainWindowTest::UpdateWhileTheJobHolds(const std::function<void(HWND wait)>& meanwhile) {
+    hold_job_ = true;
+    std::thread helper([&] {
+        if (HWND wait = WaitForWindow(app::kWaitWindowClass)) {
+            meanwhile(wait);
+        }
+        hold_job_ = false;
+        if (HWND message = WaitForWindow(app::kMessageBoxClass)) {
+            PostMessageW(message, WM_CLOSE, 0, 0);
+        }
+    });
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(app::kUpdateGadgetsId, 0),
+                 reinterpret_cast<LPARAM>(Control(app::kUpdateGadgetsId)));
+    helper.join();
+}
 
 }  // namespace velmo::test

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,12 +20,20 @@ namespace velmo::test {
 // as a test sets it, one to be got behind steps of its own first or none.
 class StandInJobDriver : public app::JobDriver {
 public:
-    std::vector<std::string> StepsBeforeJob() const override { return steps_before; }
+    std::vector<std::string> StepsBeforeJob() const override;
     app::DriverReady Ready(const app::StepReporter& report) override;
+    void End() override { ++ended; }
 
-    std::vector<std::string> steps_before;
+    // From any thread, as when the running driver ends while a job starts.
+    void SetStepsBefore(std::vector<std::string> steps);
+
     app::DriverReady ready{"127.0.0.1:9515", {}};
     std::atomic<int> readied{0};
+    std::atomic<int> ended{0};
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> steps_before_;
 };
 
 // A main window with stand-in jobs and a recording browser, over a clean
@@ -39,6 +49,10 @@ protected:
     HWND Control(int id) const { return GetDlgItem(window_, id); }
     std::wstring FieldText(int id) const;
     void SetField(int id, const std::wstring& text);
+    // Presses "Update Gadgets Data" with the job held, runs `meanwhile` with
+    // its wait window when one came, then lets the job end and closes the
+    // message it leaves.
+    void UpdateWhileTheJobHolds(const std::function<void(HWND wait)>& meanwhile);
 
     std::shared_ptr<StandInJobDriver> driver_ = std::make_shared<StandInJobDriver>();
     app::MainWindowServices services_;

@@ -14,8 +14,10 @@
 #include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
+#include "service/https_memory.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 #include "tests/app/shown_message.h"
 #include "win/display_scale.h"
 #include "win/message_loop.h"
@@ -197,17 +199,23 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
     EXPECT_NE(SendMessageW(Control(kPasswordId), EM_GETPASSWORDCHAR, 0, 0), 0);
 }
 
+// In HTTPS, also once the service has been seen speaking it.
 TEST_F(MainWindowTest, TheServiceButtonsOpenTheirPagesInTheBrowser) {
     Open();
     const std::wstring host =
         L"https://" + std::wstring(build::kServiceHost, build::kServiceHost + strlen(build::kServiceHost));
     const std::pair<int, const wchar_t*> pages[] = {
         {kLoginId, L"/login.php"}, {kHelpId, L"/updates.php"}, {kGadgetsId, L"/gadgets.php"}};
-    for (const auto& [id, path] : pages) {
-        opened_urls_.clear();
-        SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
-        ASSERT_EQ(opened_urls_.size(), 1u);
-        EXPECT_TRUE(opened_urls_[0] == host + path) << id;
+    for (const bool remembered : {false, true}) {
+        if (remembered) {
+            service::RememberHttps(service::UserHttpsMemory(), build::kServiceHost);
+        }
+        for (const auto& [id, path] : pages) {
+            opened_urls_.clear();
+            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(Control(id)));
+            ASSERT_EQ(opened_urls_.size(), 1u);
+            EXPECT_TRUE(opened_urls_[0] == host + path) << id << (remembered ? ", remembered" : "");
+        }
     }
     opened_urls_.clear();
     ClickAt(ScreenPoint(Control(kLoginId), 50, 16));
@@ -340,6 +348,80 @@ TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOr
     }
     EXPECT_TRUE(typed_user_name == L"u");
     EXPECT_TRUE(typed_password == L"p") << "each key went to the focused field";
+}
+
+TEST_F(MainWindowTest, AScreenReaderHearsTheWindowsNameAndEachButtonAsAPushButtonNamedByItsCaption) {
+    Open();
+    ScreenReader reader;
+    const std::optional<Spoken> main = reader.Read(window_);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->name == L"VelmoAnalyzer");
+    const std::pair<int, const wchar_t*> buttons[] = {
+        {kCloseButtonId, L"Close"},  {kLoginId, L"Login"},
+        {kSignUpId, L"Signup"},      {kPreRaceId, L"Pre-Race"},
+        {kPostRaceId, L"Post-Race"}, {kGadgetsId, L"Gadgets"},
+        {kHelpId, L"Help"},          {kUpdateGadgetsId, L"Update Gadgets Data"},
+    };
+    for (const auto& [id, name] : buttons) {
+        SCOPED_TRACE(id);
+        const std::optional<Spoken> spoken = reader.Read(Control(id));
+        ASSERT_TRUE(spoken);
+        EXPECT_EQ(spoken->role, ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_TRUE(spoken->name == name);
+        EXPECT_TRUE(spoken->default_action == L"Press");
+    }
+}
+
+struct FocusStep {
+    bool shift;
+    int control;
+    long role;
+    std::wstring name;
+};
+
+TEST_F(MainWindowTest, AScreenReaderHearsTheFocusThatTabMovesAndAltF4ClosesTheWindow) {
+    const FocusStep steps[] = {
+        {false, kPasswordId, ROLE_SYSTEM_TEXT, FieldName(L"Velmo Password")},
+        {false, kLoginId, ROLE_SYSTEM_PUSHBUTTON, L"Login"},
+        {true, kPasswordId, ROLE_SYSTEM_TEXT, FieldName(L"Velmo Password")},
+        {true, kUserNameId, ROLE_SYSTEM_TEXT, FieldName(L"Velmo Username")},
+    };
+    Open();
+    // The field's focus is in the edit inside it.
+    const auto focus_of = [&](int id) {
+        HWND control = Control(id);
+        HWND inner = GetDlgItem(control, kInnerEditId);
+        return inner != nullptr ? inner : control;
+    };
+    std::vector<std::optional<HeardEvent>> heard;
+    bool closed_by_keys = false;
+    std::thread helper([&] {
+        ScreenReader reader;
+        for (const FocusStep& step : steps) {
+            PressKey(VK_TAB, step.shift);
+            HWND expected = focus_of(step.control);
+            heard.push_back(reader.WaitToHear(
+                [&](const HeardEvent& event) { return event.event == L"focus" && event.window == expected; }));
+        }
+        PressAltF4();
+        closed_by_keys = WaitUntil([&] { return !IsWindow(window_); }, milliseconds(2000));
+        if (!closed_by_keys) {
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+        }
+    });
+    // The program's own loop, which passes the dialog keys on.
+    win::RunMessageLoop(window_);
+    helper.join();
+    ASSERT_EQ(heard.size(), std::size(steps));
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(heard[i]);
+        EXPECT_EQ(heard[i]->object.role, steps[i].role);
+        EXPECT_TRUE(heard[i]->object.name == steps[i].name);
+        EXPECT_TRUE(heard[i]->object.Has(STATE_SYSTEM_FOCUSED));
+        EXPECT_EQ(heard[i]->object.Has(STATE_SYSTEM_PROTECTED), steps[i].control == kPasswordId);
+    }
+    EXPECT_TRUE(closed_by_keys);
 }
 
 struct FirstFieldCase {

@@ -7,6 +7,7 @@
 #include "app/message_box.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
+#include "tests/app/screen_reader.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/message_loop.h"
@@ -276,6 +277,58 @@ TEST_F(MessageBoxTest, TheForcedBreakMarkerStartsANewLine) {
     EXPECT_TRUE(seen.text == L"First \nSecond");
     const std::vector<std::pair<int, int>> bands = TextBands(seen.client);
     ASSERT_EQ(bands.size(), 2u);
+}
+
+struct SpokenMessageCase {
+    const char* name;
+    std::wstring text;
+    std::wstring spoken;
+};
+
+// Read out as it appears, the message is one run of words; its OK is a push
+// button whose default action closes it, as its click does.
+TEST_F(MessageBoxTest, AScreenReaderHearsTheMessageAppearAsADialogNamedByItsWholeTextAndPressesOk) {
+    const std::wstring wrapped =
+        L"Your account could not be created because the analyzer service did not answer in time; please try again "
+        L"in a few minutes.";
+    const SpokenMessageCase cases[] = {
+        {"one line", L"An error occurred.", L"An error occurred."},
+        {"paragraphs", kChromeMissing,
+         L"Google Chrome is required. Please download and install the latest version of Google Chrome."},
+        {"wrapped", wrapped, wrapped},
+        {"forced break", L"First <nl> Second", L"First Second"},
+    };
+    ScreenReader reader;
+    ASSERT_TRUE(reader.Listening());
+    for (const SpokenMessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HeardEvent> appeared;
+        std::optional<Spoken> ok;
+        HRESULT pressed = E_FAIL;
+        std::thread helper([&] {
+            appeared = reader.WaitToHear([](const HeardEvent& heard) { return heard.event == L"dialog"; });
+            if (appeared) {
+                HWND ok_button = GetDlgItem(appeared->window, app::kOkId);
+                ok = reader.Read(ok_button);
+                pressed = reader.Press(ok_button);
+            }
+            if (HWND left_open = FindWindowW(kMessageBoxClass, nullptr);
+                left_open != nullptr && !WaitUntil([&] { return !IsWindow(left_open); })) {
+                PostMessageW(left_open, WM_CLOSE, 0, 0);
+            }
+        });
+        const int result = app::ShowMessage(owner_->Get(), c.text.c_str());
+        helper.join();
+        ASSERT_TRUE(appeared) << "the message's appearance is heard";
+        EXPECT_EQ(appeared->object.role, ROLE_SYSTEM_DIALOG);
+        EXPECT_TRUE(appeared->object.name == c.spoken);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(ok->role, ROLE_SYSTEM_PUSHBUTTON);
+        EXPECT_TRUE(ok->name == L"OK");
+        EXPECT_TRUE(ok->default_action == L"Press");
+        EXPECT_EQ(pressed, S_OK);
+        EXPECT_EQ(result, app::kMessageOk) << "closed by its OK";
+    }
 }
 
 struct ButtonSetCase {

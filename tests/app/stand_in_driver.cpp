@@ -1,20 +1,63 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
 #include "tests/app/stand_in_chrome.h"
+#include "tests/driver/listening_as_chromedriver.h"
 
 // Takes driver.exe's place where no Windows browser driver exists: it answers
-// --version as the driver made for the Chrome the tests record, and relays
-// every connection to the port given by --port= on to the real chromedriver
-// the tests start on the demo driver port.
+// --version as the driver made for the Chrome the tests record, listens as
+// chromedriver does on the port --port= names, and relays every connection
+// there on to the real chromedriver the tests start on the demo driver port.
+// Two settings in its environment make it misbehave as a driver in the field
+// may: VELMO_STAND_IN_LATE_ONCE names a file that the first copy to start
+// makes before it binds its port late, as a driver held by an antivirus scan
+// of its first start; VELMO_STAND_IN_HANG_EVENT names an event after which it
+// passes nothing on any more, as a driver that hangs while its process runs.
 namespace {
 
-void Print(const std::string& text) {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+constexpr DWORD kLateMs = 4000;
+
+std::atomic<bool> hung{false};
+
+std::wstring Setting(const wchar_t* name) {
+    wchar_t value[MAX_PATH]{};
+    return GetEnvironmentVariableW(name, value, MAX_PATH) < MAX_PATH ? value : L"";
+}
+
+// Once the event was seen this copy stays hung: a new connection hangs too.
+bool Hung() {
+    if (!hung) {
+        const std::wstring name = Setting(L"VELMO_STAND_IN_HANG_EVENT");
+        HANDLE event = name.empty() ? nullptr : OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+        hung = event != nullptr && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+        if (event != nullptr) {
+            CloseHandle(event);
+        }
+    }
+    return hung;
+}
+
+// The connection stays open and nothing more crosses it.
+void HoldIfHung() {
+    if (Hung()) {
+        Sleep(INFINITE);
+    }
+}
+
+void BindLateOnce() {
+    const std::wstring marker = Setting(L"VELMO_STAND_IN_LATE_ONCE");
+    if (marker.empty()) {
+        return;
+    }
+    HANDLE made = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (made != INVALID_HANDLE_VALUE) {
+        CloseHandle(made);
+        Sleep(kLateMs);
+    }
 }
 
 sockaddr_in Loopback(int port) {
@@ -29,6 +72,7 @@ sockaddr_in Loopback(int port) {
 void Pump(SOCKET from, SOCKET to) {
     char chunk[16 * 1024];
     for (int read = 0; (read = recv(from, chunk, sizeof(chunk), 0)) > 0;) {
+        HoldIfHung();
         for (int sent = 0, at = 0; at < read; at += sent) {
             if ((sent = send(to, chunk + at, read - at, 0)) <= 0) {
                 return;
@@ -39,6 +83,7 @@ void Pump(SOCKET from, SOCKET to) {
 }
 
 void Relay(SOCKET client, int upstream_port) {
+    HoldIfHung();
     SOCKET upstream = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     const sockaddr_in address = Loopback(upstream_port);
     if (connect(upstream, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
@@ -50,38 +95,22 @@ void Relay(SOCKET client, int upstream_port) {
     closesocket(client);
 }
 
-int Serve(int port) {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-        return 1;
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+    const std::wstring given(arguments);
+    const std::string about = std::string(velmo::test::kStandInChromeVersion) +
+                              " (5c5bcbd9c9bdab0d01fd1a5d4f1b6ec5c6bd1a87-refs/branch-heads/6099@{#1626})";
+    if (given == L"--version") {
+        velmo::test::PrintLine("ChromeDriver " + about);
+        return 0;
     }
-    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    const sockaddr_in address = Loopback(port);
-    // A port another program holds ends the driver, as it ends chromedriver.
-    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listener, SOMAXCONN) != 0) {
-        return 1;
-    }
+    BindLateOnce();
+    const SOCKET listener = velmo::test::ListenAsChromedriver(about, velmo::test::PortOption(given));
     for (;;) {
         const SOCKET client = accept(listener, nullptr, nullptr);
         if (client != INVALID_SOCKET) {
             std::thread(Relay, client, VELMO_DEMO_DRIVER_PORT).detach();
         }
     }
-}
-
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
-    const std::wstring given(arguments);
-    if (given == L"--version") {
-        Print(std::string("ChromeDriver ") + velmo::test::kStandInChromeVersion +
-              " (5c5bcbd9c9bdab0d01fd1a5d4f1b6ec5c6bd1a87-refs/branch-heads/6099@{#1626})\n");
-        return 0;
-    }
-    constexpr wchar_t kPortOption[] = L"--port=";
-    if (given.rfind(kPortOption, 0) != 0) {
-        return 1;
-    }
-    return Serve(std::stoi(given.substr(wcslen(kPortOption))));
 }

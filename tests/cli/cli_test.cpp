@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
+#include "cli/cli_options.h"
 #include "cli/password_input.h"
 #include "collect/gadget_job.h"
 #include "collect/sign_in.h"
@@ -97,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"signup", "--user", "u", "--password-stdin", "--service-port", "65536"},
                   kSecret,
                   "--service-port needs a port number"},
+        UsageCase{"HttpsPortNotANumber",
+                  {"signup", "--user", "u", "--password-stdin", "--service-https-port", "https"},
+                  kSecret,
+                  "--service-https-port needs a port number from 0 to 65535"},
+        UsageCase{"HttpsPortOutOfRange",
+                  {"signup", "--user", "u", "--password-stdin", "--service-https-port", "-1"},
+                  kSecret,
+                  "--service-https-port needs a port number from 0 to 65535"},
         UsageCase{"GameSiteWithoutScheme",
                   {"gadgets", "--user", "u", "--password-stdin", "--game-site", "game.example"},
                   kSecret,
@@ -136,6 +145,22 @@ TEST(UsageTest, HelpPrintsTheUsageAndSucceeds) {
     const CliRun run = RunWith({"--help"}, "");
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_NE(run.out.find("velmo-analyzer-cli gadgets --user NAME --password-stdin"), std::string::npos);
+    EXPECT_NE(run.out.find("--service-https-port N"), std::string::npos);
+}
+
+TEST(OptionsTest, TheServicePortsTakeTheirNumbers) {
+    struct Case {
+        const char* option;
+        const char* value;
+        std::optional<int> CliOptions::*port;
+        int expected;
+    };
+    for (const Case& c : {Case{"--service-port", "8080", &CliOptions::service_port, 8080},
+                          Case{"--service-https-port", "8443", &CliOptions::service_https_port, 8443},
+                          Case{"--service-https-port", "0", &CliOptions::service_https_port, 0}}) {
+        const CliOptions options = ParseCliOptions({"signup", "--user", "u", "--password-stdin", c.option, c.value});
+        EXPECT_EQ(options.*c.port, c.expected) << c.option << " " << c.value;
+    }
 }
 
 TEST(ReadFirstLineTest, TakesTheFirstLineWithoutItsLineEnd) {

@@ -14,17 +14,21 @@ std::string ReplicaSite(std::string_view scenario) {
     return "http://" + PeerAddress("replica_site") + "/" + std::string(scenario);
 }
 
-JobSettings QuickSettings() {
-    JobSettings settings = ProductJobSettings();
-    settings.driver_address = PeerAddress("chromedriver");
-    settings.game_site = ReplicaSite("complete");
-    settings.pacing = Pacing{
+Pacing QuickPacing() {
+    return Pacing{
         .after_sign_in_page = milliseconds(0),
         .after_sign_in_submit = milliseconds(300),
         .after_page_change = milliseconds(0),
         .before_second_attempt = milliseconds(10),
         .implicit_wait = milliseconds(300),
     };
+}
+
+JobSettings QuickSettings() {
+    JobSettings settings = ProductJobSettings();
+    settings.driver_address = PeerAddress("chromedriver");
+    settings.game_site = ReplicaSite("complete");
+    settings.pacing = QuickPacing();
     return settings;
 }
 

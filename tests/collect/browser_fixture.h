@@ -13,9 +13,12 @@ namespace velmo::test {
 // replica's scenarios.
 std::string ReplicaSite(std::string_view scenario);
 
+// Pauses short enough for a test yet long enough for the replica's pages to
+// settle.
+collect::Pacing QuickPacing();
+
 // Settings against the test peers: the fixture's chromedriver, the replica's
-// complete team, and pauses short enough for a test yet long enough for the
-// replica's pages to settle.
+// complete team, and the quick pauses.
 collect::JobSettings QuickSettings();
 
 // A headless browser session on the fixture's chromedriver, as the jobs open

@@ -20,6 +20,8 @@ TEST(StalledDriverTest, TheJobEndsAtTheRequestLimitWithTheNoDriverMessageAndSend
     JobSettings settings = ProductJobSettings();
     settings.driver_address = stalled.Address();
     settings.driver_limits = webdriver::RequestLimits{milliseconds(1000), milliseconds(500)};
+    int told_gone = 0;
+    settings.driver_gone = [&told_gone] { ++told_gone; };
     ResultText result;
 
     const std::uint32_t status = GadgetJob(test::AccountRecord<GadgetRecord>(), result, settings);
@@ -27,6 +29,7 @@ TEST(StalledDriverTest, TheJobEndsAtTheRequestLimitWithTheNoDriverMessageAndSend
     EXPECT_EQ(status, kJobEndedEarly) << "no upload after a session that never came";
     EXPECT_EQ(result.Utf8(), kNoWebDriverMessage);
     EXPECT_FALSE(stalled.Answered()) << "the job waited for the stalled driver";
+    EXPECT_EQ(told_gone, 1) << "the program is told, to end the driver";
 }
 
 }  // namespace

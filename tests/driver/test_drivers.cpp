@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "win/http_download.h"
+#include "win/wide_text.h"
+
 namespace velmo::test {
 namespace {
 
@@ -19,6 +22,14 @@ std::filesystem::path TestDriversFolder() { return BuiltTestFolder("test-drivers
 std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string StatusAt(const std::string& address) {
+    constexpr win::DownloadLimits kQuick{std::chrono::milliseconds(1000), std::chrono::milliseconds(2000),
+                                         std::chrono::milliseconds(3000), 4096};
+    const std::wstring origin = L"http://" + win::WidenAscii(address.c_str()) + L"/";
+    const std::wstring loopback[] = {origin};
+    return win::DownloadText(origin + L"status", loopback, kQuick).value_or("");
 }
 
 std::filesystem::path BuiltTestFolder(const std::string& name) {

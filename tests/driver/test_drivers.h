@@ -17,6 +17,10 @@ std::filesystem::path BuiltTestFolder(const std::string& name);
 // they are (unsigned-156.exe, signed-156.exe, bundled-149.exe, ...).
 std::filesystem::path TestDriver(const std::string& name);
 
+// What the test driver at `address` ("127.0.0.1:PORT") says of itself: its
+// answer to GET /status, empty when none came.
+std::string StatusAt(const std::string& address);
+
 // The whole of a file, as bytes.
 std::string FileBytes(const std::filesystem::path& file);
 

@@ -7,20 +7,24 @@
 #include <string>
 #include <thread>
 
+#include "tests/driver/listening_as_chromedriver.h"
+
 // Stands in for a Windows chromedriver: answers --version with a line shaped
-// as the real one's, and otherwise answers every request on the port --port=
-// names (9515 without it, as chromedriver does) with its version, so a test
+// as the real one's, and otherwise listens as the real one does on the port
+// --port= names and answers every request there with its version, so a test
 // can tell which driver runs. The fixture script writes each copy's version
 // over the text after the marker before signing it; a copy whose version is
-// "silent" never answers anything, as a hung driver, and one whose version
-// is "endless" writes without end. One whose version follows "scanned:"
-// answers --version only once its file is a while old, as while an antivirus
-// program scans a file just written.
+// "silent" never says or answers anything, as a hung driver, one whose
+// version is "endless" writes without end, and one whose version is "chatty"
+// writes far more than a pipe holds before each answer. One whose version
+// follows "scanned:" answers --version only once its file is a while old, as
+// while an antivirus program scans a file just written.
 namespace {
+
+using velmo::test::PrintToOutput;
 
 volatile char kVersionSlot[64] = "VELMO-STAND-IN-VERSION:0.0.0.0";
 constexpr std::size_t kMarkerLength = 23;
-constexpr int kDefaultPort = 9515;
 constexpr char kScanned[] = "scanned:";
 constexpr ULONGLONG kScanMs = 800;
 
@@ -32,19 +36,21 @@ std::string Version() {
     return version;
 }
 
-bool Print(const std::string& text) {
-    DWORD written = 0;
-    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
-                     nullptr) != 0;
-}
-
-// "ChromeDriver 156.0.7000.12 (<commit>-refs/branch-heads/7000@{#12})": the
-// real driver names the branch of its build, the version's third part.
-std::string VersionLine(const std::string& version) {
+// "156.0.7000.12 (<commit>-refs/branch-heads/7000@{#12})": the real driver
+// names the branch of its build, the version's third part.
+std::string About(const std::string& version) {
     const std::size_t build = version.find('.', version.find('.') + 1) + 1;
     const std::size_t patch = version.find('.', build);
-    return "ChromeDriver " + version + " (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/" +
-           version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})\r\n";
+    return version + " (0b9d1f3e5a7c2486e0f1a3b5c7d9e2f4a6b8c0d1-refs/branch-heads/" +
+           version.substr(build, patch - build) + "@{#" + version.substr(patch + 1) + "})";
+}
+
+std::string Block(std::size_t size) {
+    std::string block;
+    while (block.size() < size) {
+        block += "ChromeDriver ";
+    }
+    return block;
 }
 
 ULONGLONG Ticks(const FILETIME& time) {
@@ -69,11 +75,8 @@ void AwaitScan() {
 // queued and its reader never finds the pipe empty.
 [[noreturn]] void WriteWithoutEnd() {
     const auto write = [] {
-        std::string block;
-        while (block.size() < 64 * 1024) {
-            block += "ChromeDriver ";
-        }
-        while (Print(block)) {
+        const std::string block = Block(64 * 1024);
+        while (PrintToOutput(block)) {
         }
     };
     for (int i = 0; i < 3; ++i) {
@@ -86,33 +89,15 @@ void AwaitScan() {
 void Answer(SOCKET client, const std::string& version) {
     char request[4096];
     recv(client, request, sizeof(request), 0);
+    if (version == "chatty") {
+        PrintToOutput(Block(1024 * 1024));
+    }
     const std::string body = "{\"value\":{\"ready\":true,\"message\":\"stand-in " + version + "\"}}";
     const std::string reply =
         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
         "\r\nConnection: close\r\n\r\n" + body;
     send(client, reply.data(), static_cast<int>(reply.size()), 0);
     closesocket(client);
-}
-
-int Serve(const std::string& version, int port) {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-        return 1;
-    }
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<u_short>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener, 8) != 0) {
-        return 1;
-    }
-    for (;;) {
-        const SOCKET client = accept(listener, nullptr, nullptr);
-        if (client != INVALID_SOCKET) {
-            Answer(client, version);
-        }
-    }
 }
 
 }  // namespace
@@ -126,17 +111,23 @@ int main(int argc, char** argv) {
     if (scanned) {
         version.erase(0, sizeof(kScanned) - 1);
     }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--version") {
         if (scanned) {
             AwaitScan();
         }
         if (version == "endless") {
             WriteWithoutEnd();
         }
-        Print(VersionLine(version));
+        PrintToOutput("ChromeDriver " + About(version) + "\r\n");
         return 0;
     }
-    constexpr char kPortOption[] = "--port=";
-    const bool port_given = argc > 1 && std::strncmp(argv[1], kPortOption, sizeof(kPortOption) - 1) == 0;
-    return Serve(version, port_given ? std::atoi(argv[1] + sizeof(kPortOption) - 1) : kDefaultPort);
+    const SOCKET listener = velmo::test::ListenAsChromedriver(
+        About(version), velmo::test::PortOption(std::wstring(argument.begin(), argument.end())));
+    for (;;) {
+        const SOCKET client = accept(listener, nullptr, nullptr);
+        if (client != INVALID_SOCKET) {
+            Answer(client, version);
+        }
+    }
 }

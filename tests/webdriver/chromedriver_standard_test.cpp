@@ -62,7 +62,7 @@ TEST_F(ChromeDriverInTheStandardsDialect, TypedTextReplacesWhatWasClearedAndEnte
     query.Clear();
     query.SendKeys("pit stop \xC3\x9F");
     webdriver_->SendKeys({Keys::Enter});
-    EXPECT_EQ(webdriver_->FindElement(ByTag("h1")).GetText(), "Submitted");
+    EXPECT_EQ(webdriver_->FindElement(ByCss("#submitted")).GetText(), "Submitted");
     EXPECT_EQ(webdriver_->GetUrl(), site_->Url("/submitted?q=pit+stop+%C3%9F"));
 }
 

@@ -93,7 +93,7 @@ TEST_F(ChromeDriver, TypesIntoAnInputAndClearsIt) {
 TEST_F(ChromeDriver, EnterThroughTheSessionKeysSubmitsTheForm) {
     webdriver_->FindElement(ByCss("#query")).SendKeys("pit stop");
     webdriver_->SendKeys({Keys::Enter});
-    EXPECT_EQ(webdriver_->FindElement(ByTag("h1")).GetText(), "Submitted");
+    EXPECT_EQ(webdriver_->FindElement(ByCss("#submitted")).GetText(), "Submitted");
     EXPECT_EQ(webdriver_->GetUrl(), site_->Url("/submitted?q=pit+stop"));
 }
 

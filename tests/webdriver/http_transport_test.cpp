@@ -145,24 +145,34 @@ const std::vector<std::string> kDriverGone(3,
 
 // A driver that hangs is given up after its first request, as a killed one:
 // waiting on it again would cost a whole limit per request.
+// The driver's owner is told once, so that it can end a driver that hangs.
 TEST(HttpTransportFailure, AfterARequestRanOutOfItsLimitNothingMoreIsSent) {
     StalledDriver stalled;
-    HttpConnection connection{RequestLimits{milliseconds(1000), milliseconds(300), milliseconds(300)}};
+    int told_gone = 0;
+    HttpConnection connection{RequestLimits{milliseconds(1000), milliseconds(300), milliseconds(300)},
+                              [&told_gone] { ++told_gone; }};
     EXPECT_THROW(connection.Get(stalled.Address() + "/status"), WebDriverException);
+    EXPECT_EQ(told_gone, 1);
 
     EXPECT_EQ(EveryRequestFails(connection, stalled.Address()), kDriverGone);
     EXPECT_EQ(stalled.Requests(), 1);
+    EXPECT_EQ(told_gone, 1);
 }
 
 TEST(HttpTransportFailure, AfterTheDriverRefusedARequestTheRestFailAsGone) {
     FakeDriver driver;
-    HttpConnection connection{RequestLimits{}};
+    int told_gone = 0;
+    HttpConnection connection{RequestLimits{}, [&told_gone] { ++told_gone; }};
+    driver.Script("GET", "/status", {500, R"({"status":13,"value":{"message":"unknown error"}})"});
     connection.Get(driver.Address() + "/status");
+    EXPECT_EQ(told_gone, 0) << "an error is an answer";
     driver.Stop();
     const std::string refused = FailureText<WebDriverException>([&] { connection.Get(driver.Address() + "/status"); });
     ASSERT_EQ(refused.rfind("Cannot perform HTTP request (result: 7,", 0), 0u) << refused;
+    EXPECT_EQ(told_gone, 1);
 
     EXPECT_EQ(EveryRequestFails(connection, driver.Address()), kDriverGone);
+    EXPECT_EQ(told_gone, 1);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr char kHomePage[] = R"html(<!DOCTYPE html>
 )html";
 
 constexpr char kSubmittedPage[] = R"html(<!DOCTYPE html>
-<html><head><title>Submitted</title></head><body><h1>Submitted</h1></body></html>
+<html><head><title>Submitted</title></head><body><h1 id="submitted">Submitted</h1></body></html>
 )html";
 
 }  // namespace

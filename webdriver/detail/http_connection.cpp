@@ -5,7 +5,8 @@
 
 namespace webdriver::detail {
 
-HttpConnection::HttpConnection(const RequestLimits& limits) : limits_(limits) {
+HttpConnection::HttpConnection(const RequestLimits& limits, DriverGoneHook gone)
+    : limits_(limits), gone_(std::move(gone)) {
     WEBDRIVER_CHECK(handle_.Get() != nullptr, "Cannot initialize CURL");
 }
 
@@ -27,6 +28,9 @@ HttpResponse HttpConnection::Send(HttpRequest&& request) {
         return request.Execute();
     } catch (...) {
         driver_gone_ = true;
+        if (gone_) {
+            gone_();
+        }
         throw;
     }
 }

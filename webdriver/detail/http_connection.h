@@ -5,6 +5,7 @@
 #include "webdriver/detail/curl_handles.h"
 #include "webdriver/detail/http_client.h"
 #include "webdriver/detail/shared.h"
+#include "webdriver/driver_gone.h"
 #include "webdriver/request_limits.h"
 
 namespace webdriver::detail {
@@ -18,10 +19,11 @@ class HttpRequest;
 // refused (a killed driver), cut off, or ran out of its limit (a driver that
 // hangs). The driver is then taken for gone: every later request fails at
 // once without being sent, so that a hung driver costs a job one limit, not
-// one per request, and the DELETE that ends the session waits for nothing.
+// one per request, and the DELETE that ends the session waits for nothing;
+// `gone` is told then.
 class HttpConnection : public IHttpClient, public SharedObjectBase {
 public:
-    explicit HttpConnection(const RequestLimits& limits);
+    explicit HttpConnection(const RequestLimits& limits, DriverGoneHook gone = {});
 
     HttpResponse Get(const std::string& url) override;
     // Held to the closing limit: this client deletes only its session.
@@ -33,6 +35,7 @@ private:
 
     CurlEasyHandle handle_;
     RequestLimits limits_;
+    DriverGoneHook gone_;
     bool driver_gone_ = false;
 };
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+// The hosts seen speaking HTTPS, kept between runs so that no request ever
+// reaches them in plain HTTP again. A memory lives at a place: on Windows a
+// key under the current user, whose value HttpsServices lists the hosts
+// (https_memory_win32.cpp); elsewhere a file, one host a line
+// (https_memory_posix.cpp). Hosts are kept and compared in lower case; an
+// entry that is no host name is ignored, and dropped at the next write.
+namespace velmo::service {
+
+// Both programs' place for the current user: on Windows their key,
+// Software\VelmoAnalyzer; elsewhere $XDG_STATE_HOME/velmo-analyzer/https-services,
+// with ~/.local/state for an unset variable, and empty without a home.
+std::filesystem::path UserHttpsMemory();
+
+// False for an empty place.
+bool RemembersHttps(const std::filesystem::path& memory, std::string_view host);
+
+// Adds the host. An empty place, a memory that cannot be written or a host
+// that is no host name leaves the memory as it was.
+void RememberHttps(const std::filesystem::path& memory, std::string_view host);
+
+}  // namespace velmo::service

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The platform's side of the HTTPS memory (https_memory.h): its entries as
+// stored, unchecked.
+namespace velmo::service {
+
+// Nothing for a memory not written yet.
+std::vector<std::string> ReadHttpsEntries(const std::filesystem::path& memory);
+
+// Replaces the entries, whole or not at all; false when it cannot.
+bool WriteHttpsEntries(const std::filesystem::path& memory, const std::vector<std::string>& entries);
+
+}  // namespace velmo::service
