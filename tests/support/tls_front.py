@@ -82,8 +82,10 @@ class Relay:
             if not self.handshaken:
                 self.tls.do_handshake()
                 self.handshaken = True
-            while True:
-                self.to_service(self.tls.read(65536))
+            # An end without close_notify reads as nothing.
+            while plain := self.tls.read(65536):
+                self.to_service(plain)
+            self.client_sending = False
         except ssl.SSLWantReadError:
             pass
         except (ssl.SSLZeroReturnError, ssl.SSLEOFError):
@@ -137,6 +139,8 @@ def serve_front(control, certificates):
         threading.Thread(target=accept_all, args=(listener, context, target_port), daemon=True).start()
         while control.recv(1024):
             pass
+        # Shut down first, so that the accepting thread wakes and ends.
+        listener.shutdown(socket.SHUT_RDWR)
         listener.close()
 
 
