@@ -61,6 +61,7 @@ protected:
     // Launches as start-up does, and notes what the wait window showed.
     std::optional<std::wstring> Launch(app::BrowserDriver& driver, const char* screenshot = nullptr) {
         std::atomic<bool> done{false};
+        std::atomic<bool> watched{false};
         std::thread watcher([&] {
             while (!done) {
                 HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
@@ -74,9 +75,13 @@ protected:
                 }
                 Sleep(20);
             }
+            watched = true;
         });
         auto failure = app::LaunchDriver(window_, driver, 156);
         done = true;
+        // The watcher may be inside a call to the wait window's accessible
+        // object, which only this thread answers.
+        PumpUntil([&] { return watched.load(); }, milliseconds(10000));
         watcher.join();
         return failure;
     }
