@@ -35,13 +35,22 @@ fetch_source_package() {
     }
 }
 
-# keep_source_record TREE DEST: writes beside what setup made from an unpacked
-# source package the package's name and version (debian-source) and its
-# copyright file, which the bill of materials reads. Written last, the record
-# also marks the folder as complete.
+# keep_source_record TREE DEST RECIPE: writes beside what setup made from an
+# unpacked source package the package's name and version (debian-source) and
+# its copyright file, which the bill of materials reads, and the hash of the
+# RECIPE script that made it. Written last, the record also marks the folder
+# as complete.
 keep_source_record() {
-    local tree="$1" dest="$2"
+    local tree="$1" dest="$2" recipe="$3"
     cp "$tree/debian/copyright" "$dest/copyright"
+    sha256sum <"$recipe" >"$dest/recipe"
     dpkg-parsechangelog -l "$tree/debian/changelog" | grep -E '^(Source|Version):' >"$dest/debian-source.new"
     mv "$dest/debian-source.new" "$dest/debian-source"
+}
+
+# made_by_recipe DEST RECIPE: whether DEST is complete and was made by this
+# RECIPE, so that a cache made by an earlier recipe is made anew.
+made_by_recipe() {
+    local dest="$1" recipe="$2"
+    [ -f "$dest/debian-source" ] && [ "$(cat "$dest/recipe" 2>/dev/null)" = "$(sha256sum <"$recipe")" ]
 }
