@@ -1,6 +1,5 @@
 #include "service/reply_outcome.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "service/https_first.h"
@@ -9,19 +8,20 @@
 namespace velmo::service {
 namespace {
 
-bool HoldsAPhrase(std::string_view reply, const ReplyOutcomes& outcomes) {
-    return std::any_of(outcomes.phrases.begin(), outcomes.phrases.end(),
-                       [&](const PhraseOutcome& known) { return reply.find(known.phrase) != std::string_view::npos; });
+// The last of the phrases that the reply holds, which decides; null for none.
+const PhraseOutcome* DecidingPhrase(std::string_view reply, const ReplyOutcomes& outcomes) {
+    const PhraseOutcome* deciding = nullptr;
+    for (const PhraseOutcome& known : outcomes.phrases) {
+        if (reply.find(known.phrase) != std::string_view::npos) {
+            deciding = &known;
+        }
+    }
+    return deciding;
 }
 
 Outcome OutcomeOfReply(std::string_view reply, const ReplyOutcomes& outcomes) {
-    Outcome outcome = outcomes.no_phrase;
-    for (const PhraseOutcome& known : outcomes.phrases) {
-        if (reply.find(known.phrase) != std::string_view::npos) {
-            outcome = known.outcome;
-        }
-    }
-    return outcome;
+    const PhraseOutcome* deciding = DecidingPhrase(reply, outcomes);
+    return deciding != nullptr ? deciding->outcome : outcomes.no_phrase;
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ Outcome ExchangeForOutcome(const ServiceEndpoint& service, std::string_view scri
     try {
         const std::optional<std::string> reply =
             ExchangeHttpsFirst(service, script, build_query(), limits,
-                               [&](std::string_view text) { return HoldsAPhrase(text, outcomes); });
+                               [&](std::string_view text) { return DecidingPhrase(text, outcomes) != nullptr; });
         return reply ? OutcomeOfReply(ReplyText(*reply), outcomes) : outcomes.no_connection;
     } catch (...) {
         return outcomes.no_connection;
