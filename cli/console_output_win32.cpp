@@ -6,6 +6,8 @@
 #include <streambuf>
 #include <string>
 
+#include "win/wide_text.h"
+
 namespace velmo::cli {
 namespace {
 
@@ -41,10 +43,7 @@ protected:
         if (pending_.empty()) {
             return 0;
         }
-        const int size = static_cast<int>(pending_.size());
-        const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(), length);
+        const std::wstring wide = win::WideFromUtf8(pending_);
         pending_.clear();
         DWORD written = 0;
         return WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ? 0 : -1;
