@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "win/environment.h"
 #include "win/file_version.h"
 #include "win/registry.h"
 
@@ -18,17 +19,10 @@ constexpr wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion
 constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon\\";
 constexpr std::size_t kLastRunLength = 100;
 
-std::wstring EnvironmentText(const wchar_t* name) {
-    std::wstring text(MAX_PATH, L'\0');
-    const DWORD length = GetEnvironmentVariableW(name, text.data(), static_cast<DWORD>(text.size()));
-    text.resize(length < text.size() ? length : 0);
-    return text;
-}
-
 std::vector<std::filesystem::path> ChromeExeCandidates() {
     std::vector<std::filesystem::path> candidates;
     for (const wchar_t* root : kInstallRoots) {
-        if (const std::wstring folder = EnvironmentText(root); !folder.empty()) {
+        if (const std::wstring folder = win::EnvironmentText(root); !folder.empty()) {
             candidates.push_back(std::filesystem::path(folder) / L"Google" / L"Chrome" / L"Application" /
                                  L"chrome.exe");
         }

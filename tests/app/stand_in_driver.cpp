@@ -7,6 +7,7 @@
 
 #include "tests/app/stand_in_chrome.h"
 #include "tests/driver/listening_as_chromedriver.h"
+#include "win/environment.h"
 
 // Takes driver.exe's place where no Windows browser driver exists: it answers
 // --version as the driver made for the Chrome the tests record, listens as
@@ -23,15 +24,10 @@ constexpr DWORD kLateMs = 4000;
 
 std::atomic<bool> hung{false};
 
-std::wstring Setting(const wchar_t* name) {
-    wchar_t value[MAX_PATH]{};
-    return GetEnvironmentVariableW(name, value, MAX_PATH) < MAX_PATH ? value : L"";
-}
-
 // Once the event was seen this copy stays hung: a new connection hangs too.
 bool Hung() {
     if (!hung) {
-        const std::wstring name = Setting(L"VELMO_STAND_IN_HANG_EVENT");
+        const std::wstring name = velmo::win::EnvironmentText(L"VELMO_STAND_IN_HANG_EVENT");
         HANDLE event = name.empty() ? nullptr : OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
         hung = event != nullptr && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
         if (event != nullptr) {
@@ -49,7 +45,7 @@ void HoldIfHung() {
 }
 
 void BindLateOnce() {
-    const std::wstring marker = Setting(L"VELMO_STAND_IN_LATE_ONCE");
+    const std::wstring marker = velmo::win::EnvironmentText(L"VELMO_STAND_IN_LATE_ONCE");
     if (marker.empty()) {
         return;
     }
