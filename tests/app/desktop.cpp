@@ -2,7 +2,6 @@
 
 #include <oleacc.h>
 
-#include <array>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "app/window_classes.h"
 #include "tests/app/accessible_calls.h"
 #include "win/handles.h"
+#include "win/window_queries.h"
 
 namespace velmo::test {
 namespace {
@@ -167,11 +167,7 @@ bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
     return true;
 }
 
-std::wstring TextOf(HWND window) {
-    std::array<wchar_t, 1024> text{};
-    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
-    return std::wstring(text.data(), length);
-}
+std::wstring TextOf(HWND window) { return win::WindowText(window, 1023); }
 
 std::wstring StepLineOf(HWND wait_window) {
     const win::ComApartment apartment;
