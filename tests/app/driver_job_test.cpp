@@ -22,6 +22,7 @@
 #include "tests/collect/demo_account.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
+#include "tests/support/environment_setting.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/query_comparison.h"
@@ -36,20 +37,6 @@ using std::chrono::seconds;
 using std::chrono::steady_clock;
 
 constexpr wchar_t kHangEvent[] = L"Local\\VelmoStandInDriverHangs";
-
-// A setting in the environment the drivers started from now on inherit.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const wchar_t* name, const std::wstring& value) : name_(name) {
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~EnvironmentSetting() { SetEnvironmentVariableW(name_, nullptr); }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-private:
-    const wchar_t* name_;
-};
 
 // The number of the gadget job's step of that name, counted from 1.
 int GadgetStep(std::string_view name) {

@@ -4,16 +4,16 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "driver/chrome_version.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
+#include "tests/support/environment_setting.h"
 #include "win/handles.h"
 
 namespace velmo::test {
@@ -34,12 +34,6 @@ const std::array<std::pair<const wchar_t*, const wchar_t*>, 4> kInstallRoots = {
     {L"ProgramFiles(x86)", L"Program Files (x86)"},
     {L"ProgramW6432", L"Program Files"},
 }};
-
-std::optional<std::wstring> Environment(const wchar_t* name) {
-    std::array<wchar_t, MAX_PATH> value{};
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    return length > 0 && length < value.size() ? std::optional<std::wstring>(value.data()) : std::nullopt;
-}
 
 void SetText(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& text) {
     RegSetKeyValueW(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
@@ -84,8 +78,7 @@ class ChromeVersionTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const auto& [variable, folder] : kInstallRoots) {
-            saved_environment_.push_back(Environment(variable));
-            SetEnvironmentVariableW(variable, (places_.Path() / folder).c_str());
+            environment_.emplace_back(variable, (places_.Path() / folder).wstring());
         }
         user_ = ScratchKey(L"\\User");
         machine_ = ScratchKey(L"\\Machine");
@@ -98,10 +91,7 @@ protected:
         user_ = win::RegistryKey();
         machine_ = win::RegistryKey();
         RegDeleteTreeW(HKEY_CURRENT_USER, kScratchKey);
-        for (std::size_t i = 0; i < kInstallRoots.size(); ++i) {
-            SetEnvironmentVariableW(kInstallRoots[i].first,
-                                    saved_environment_[i] ? saved_environment_[i]->c_str() : nullptr);
-        }
+        environment_.clear();
     }
 
     static win::RegistryKey ScratchKey(const std::wstring& name) {
@@ -125,7 +115,7 @@ protected:
     }
 
     ScratchFolder places_{L"velmo-chrome"};
-    std::vector<std::optional<std::wstring>> saved_environment_;
+    std::deque<EnvironmentSetting> environment_;
     win::RegistryKey user_;
     win::RegistryKey machine_;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace velmo::test {
+
+// A variable of this process's environment, which the programs it starts
+// inherit, set for this owner's life and then put back as it was.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const wchar_t* name, const std::wstring& value) : name_(name), saved_(Current(name)) {
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~EnvironmentSetting() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    // None when unset or empty.
+    static std::optional<std::wstring> Current(const wchar_t* name) {
+        std::array<wchar_t, MAX_PATH> value{};
+        const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+        return length > 0 && length < value.size() ? std::optional<std::wstring>(value.data()) : std::nullopt;
+    }
+
+    const wchar_t* name_;
+    std::optional<std::wstring> saved_;
+};
+
+}  // namespace velmo::test
