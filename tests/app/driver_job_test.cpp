@@ -92,9 +92,10 @@ protected:
             seconds(90));
     }
 
-    // One value of each page the job reads, as the replica's complete team has it.
-    testing::AssertionResult UploadedTheCompleteTeam() {
-        if (service_.Requests().size() != 1) {
+    // One value of each page the job reads, as the replica's complete team
+    // has it, in the last of `uploads` uploads.
+    testing::AssertionResult UploadedTheCompleteTeam(std::size_t uploads = 1) {
+        if (service_.Requests().size() != uploads) {
             return testing::AssertionFailure() << service_.Requests().size() << " uploads";
         }
         const std::string request = service_.LastRequest();
@@ -173,6 +174,26 @@ TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedAndTheNextJobGetsANe
     at_step_ = nullptr;
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     EXPECT_TRUE(UploadedTheCompleteTeam());
+}
+
+// Between two jobs the driver the first one used ends, as a crash ends it,
+// with nothing of the program's told: the next job starts a new one.
+TEST_F(DriverJobTest, AJobAfterTheDriverWasKilledRunsOnANewOne) {
+    app::BrowserDriver driver(sources_, std::nullopt);
+    ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
+    ASSERT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
+    const std::vector<DWORD> used = ProcessesRunning(sources_.bundled);
+    ASSERT_EQ(used.size(), 1u);
+    const win::ScopedHandle killed(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, used.front()));
+    ASSERT_TRUE(killed);
+    TerminateProcess(killed.Get(), 1);
+    ASSERT_EQ(WaitForSingleObject(killed.Get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+    EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
+    EXPECT_TRUE(UploadedTheCompleteTeam(2));
+    const std::vector<DWORD> now = ProcessesRunning(sources_.bundled);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now.front(), used.front()) << "a new driver runs";
 }
 
 }  // namespace

@@ -244,20 +244,5 @@ TEST_F(JobFaultTest, ADriverThatHangsAfterTheSignInEndsTheJobAsAKilledOne) {
     EXPECT_LT(after_hanging, 2 * kLimit);
 }
 
-TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
-    {
-        test::PrivateDriver killed;
-        killed.Kill();
-    }
-    test::PrivateDriver restarted;
-    test::FakeAnalyzerService service;
-    JobSettings settings = test::QuickSettings();
-    settings.driver_address = restarted.Address();
-    settings.service = service.Endpoint(kGadgetUpdateLimits);
-    ResultText result;
-    EXPECT_EQ(GadgetJob(test::AccountRecord<GadgetRecord>(), result, settings), 0u);
-    EXPECT_EQ(result.Utf8(), kCompleted);
-}
-
 }  // namespace
 }  // namespace velmo::collect
