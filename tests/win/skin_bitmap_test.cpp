@@ -188,8 +188,9 @@ TEST_F(SkinBitmapTest, BetweenStoredScalesEachCellIsAStoredCellRescaled) {
     }
 }
 
-// Each stored scale of the scale-marks skin is a colour of its own.
-TEST_F(SkinBitmapTest, BetweenStoredScalesTheNextLargerBitmapIsRescaled) {
+// Each stored scale of the scale-marks skin is a colour of its own. Beyond
+// the largest scale, the largest is the next larger.
+TEST_F(SkinBitmapTest, EachDpiIsDrawnFromItsOwnStoredScaleOrTheNextLarger) {
     const win::StoredSkin marks{
         VELMO_TEST_SCALE_MARKS, {{8, 8}, {8, 8}, 1, 1}, resources::kSkinDpis, VELMO_SKIN_AT_SCALE(0, 1)};
     std::vector<std::uint32_t> colours;
