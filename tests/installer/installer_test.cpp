@@ -468,46 +468,68 @@ TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
 }
 
-// The player unpacked an older version's ZIP and installs into its folder.
-TEST_F(InstallerTest, InstallingOverAnUnpackedOlderZipReplacesItsFilesAndUninstallingLeavesNothing) {
-    // The older ZIP as the ZIP lays itself out, its list of files included:
-    // this build's, with an older version's bytes in each of its files and a
-    // file it shipped that this version no longer does.
+struct UnpackedZipCase {
+    const char* name;
+    // ZIPs made before the list was kept carry none.
+    bool carries_list;
+};
+
+void PrintTo(const UnpackedZipCase& c, std::ostream* out) { *out << c.name; }
+
+class UnpackedZipTest : public InstallerTest, public testing::WithParamInterface<UnpackedZipCase> {};
+
+// The player unpacked an older version's ZIP, put a driver.exe beside it, and
+// installs into its folder.
+TEST_P(UnpackedZipTest, InstallingOverItReplacesEveryFileItShipsAndKeepsThePlayersDriver) {
+    // The older ZIP as the ZIP lays itself out: this build's files with an
+    // older version's bytes in each, and with its list, a file it shipped that
+    // this version no longer does.
     fs::copy(UnpackedZip(), chosen_, fs::copy_options::recursive);
     ASSERT_TRUE(fs::is_regular_file(chosen_ / kFileList)) << "the ZIP carries its list of files";
-    std::map<fs::path, std::uintmax_t> shipped;
+    std::map<fs::path, std::string> shipped;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(chosen_)) {
         if (entry.is_regular_file() && entry.path().filename() != kFileList) {
-            shipped[entry.path()] = entry.file_size();
+            shipped[entry.path()] = Contents(entry.path());
             std::ofstream(entry.path(), std::ios::binary) << "1.33.0's " << entry.path().filename().string();
         }
     }
-    AddRetiredFile(chosen_);
+    if (GetParam().carries_list) {
+        AddRetiredFile(chosen_);
+    } else {
+        fs::remove(chosen_ / kFileList);
+    }
+    fs::copy_file(TestFolder() / "stand_in_driver.exe", chosen_ / "driver.exe");
+    const std::string driver = Contents(chosen_ / "driver.exe");
 
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
-    // Each package strips the programs anew, which stamps them with the time,
-    // so a file's size tells the two versions apart, not its bytes.
-    for (const auto& [file, size] : shipped) {
-        EXPECT_EQ(fs::file_size(file), size) << file << " is not this version's";
+    for (const auto& [file, bytes] : shipped) {
+        EXPECT_TRUE(Contents(file) == bytes) << file << " is not this version's";
     }
-    EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the file the older version shipped and then its folder go";
+    EXPECT_TRUE(Contents(chosen_ / "driver.exe") == driver) << "the player's driver.exe, which this build does not ship";
+    EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the file the older version listed and then its folder go";
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
 
     const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
     ASSERT_TRUE(uninstall);
     ASSERT_EQ(RunToEnd(*uninstall), 0u);
-    EXPECT_FALSE(fs::exists(chosen_)) << "the uninstall left some of the ZIP's files";
+    const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
+    EXPECT_EQ(left, std::vector<fs::path>{chosen_ / "driver.exe"}) << "the uninstall removes every file it wrote";
 }
 
-// The player gave /D= a folder of their own, where a README.md and a driver.exe already were.
+INSTANTIATE_TEST_SUITE_P(Zips, UnpackedZipTest,
+                         testing::Values(UnpackedZipCase{"WithItsListOfFiles", true},
+                                         UnpackedZipCase{"MadeBeforeTheListWasKept", false}),
+                         [](const testing::TestParamInfo<UnpackedZipCase>& info) { return info.param.name; });
+
+// The player gave /D= a folder of their own, where notes and a driver.exe already were.
 TEST_F(InstallerTest, InstallUpgradeAndUninstallLeaveThePlayersOwnFilesAsTheyWere) {
     fs::create_directories(chosen_);
     const std::string notes = "the player's own notes\r\n";
-    std::ofstream(chosen_ / "README.md", std::ios::binary) << notes;
+    std::ofstream(chosen_ / "notes.txt", std::ios::binary) << notes;
     fs::copy_file(TestFolder() / "stand_in_driver.exe", chosen_ / "driver.exe");
     const std::string driver = Contents(chosen_ / "driver.exe");
     const auto left_alone = [&] {
-        return Contents(chosen_ / "README.md") == notes && Contents(chosen_ / "driver.exe") == driver;
+        return Contents(chosen_ / "notes.txt") == notes && Contents(chosen_ / "driver.exe") == driver;
     };
 
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
@@ -525,7 +547,7 @@ TEST_F(InstallerTest, InstallUpgradeAndUninstallLeaveThePlayersOwnFilesAsTheyWer
     EXPECT_TRUE(left_alone()) << "after the uninstall";
     const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
     EXPECT_EQ(std::set<fs::path>(left.begin(), left.end()),
-              (std::set<fs::path>{chosen_ / "README.md", chosen_ / "driver.exe"}));
+              (std::set<fs::path>{chosen_ / "notes.txt", chosen_ / "driver.exe"}));
 }
 
 struct UninstallCase {
