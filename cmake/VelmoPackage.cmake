@@ -58,6 +58,7 @@ set(CPACK_VELMO_LIBRARIES
     "picojson|BSD-2-Clause|${VELMO_picojson.h_PATH}|*")
 
 # The installer looks for the mutex both programs hold while they run, by
-# the name they have it under.
+# the names they have it and their namespace under.
 set(CPACK_VELMO_RUNNING_MUTEX ${VELMO_RUNNING_MUTEX})
+set(CPACK_VELMO_RUNNING_NAMESPACE ${VELMO_RUNNING_NAMESPACE})
 include(CPack)

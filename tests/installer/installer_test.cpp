@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -29,7 +30,7 @@
 #include "tests/driver/folder_link.h"
 #include "win/handles.h"
 #include "win/known_folder.h"
-#include "win/running_program_mutex.h"
+#include "win/user_namespace.h"
 
 namespace velmo::test {
 namespace {
@@ -94,12 +95,12 @@ std::map<fs::path, std::string> FolderContents(const fs::path& folder) {
     return contents;
 }
 
-// The names the running programs hold their mutex under: in their session's
-// namespace and, for their user, in the global one.
-std::vector<std::wstring> RunningProgramMutexNames() { return win::RunningProgramMutexNames(build::kRunningMutex); }
+std::wstring MutexInNamespace() { return std::wstring(build::kRunningNamespace) + L"\\" + build::kRunningMutex; }
 
-bool MutexExists(const std::wstring& name) {
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+// Whether a running program holds its mutex in this session; one whose DACL
+// denies this user counts, as for the installer.
+bool SessionMutexExists() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\" + std::wstring(build::kRunningMutex)).c_str());
     if (mutex == nullptr) {
         return GetLastError() == ERROR_ACCESS_DENIED;
     }
@@ -107,15 +108,19 @@ bool MutexExists(const std::wstring& name) {
     return true;
 }
 
-bool AnyRunningProgramMutexExists() {
-    const std::vector<std::wstring> names = RunningProgramMutexNames();
-    return std::any_of(names.begin(), names.end(), MutexExists);
+// Whether this user's private namespace holds it; nothing where the system
+// has no private namespaces (Wine).
+std::optional<bool> NamespaceMutexExists() {
+    const win::BoundaryDescriptor boundary = win::UserBoundary(build::kRunningNamespace);
+    if (!boundary) {
+        return std::nullopt;
+    }
+    const win::PrivateNamespace space(OpenPrivateNamespaceW(boundary.Get(), build::kRunningNamespace));
+    return space && ScopedHandle(OpenMutexW(SYNCHRONIZE, FALSE, MutexInNamespace().c_str()));
 }
 
-bool EveryRunningProgramMutexExists() {
-    const std::vector<std::wstring> names = RunningProgramMutexNames();
-    return std::all_of(names.begin(), names.end(), MutexExists);
-}
+bool AnyRunningProgramMutexExists() { return SessionMutexExists() || NamespaceMutexExists().value_or(false); }
+bool EveryRunningProgramMutexExists() { return SessionMutexExists() && NamespaceMutexExists().value_or(true); }
 
 // Runs a command line to its end and the end of every process it starts: the
 // uninstaller hands its work to a copy of itself and returns at once.
@@ -438,18 +443,32 @@ INSTANTIATE_TEST_SUITE_P(Copies, RunningCopyTest,
                                          RunningCase{"TheCommandLineRunnerAtItsPasswordPrompt", true}),
                          [](const testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
 
-// A Task Scheduler task run whether the user is logged on or not runs in a
-// session of its own, where only the mutex in the global namespace shows.
-TEST_F(InstallerTest, TheUsersMutexInTheGlobalNamespaceMakesSilentInstallExitWithTwoAndWriteNothing) {
-    const std::vector<std::wstring> names = RunningProgramMutexNames();
-    const auto global = std::find_if(names.begin(), names.end(),
-                                     [](const std::wstring& name) { return name.rfind(L"Global\\", 0) == 0; });
-    ASSERT_NE(global, names.end()) << "no name in the global namespace";
-    const ScopedHandle held(CreateMutexW(nullptr, FALSE, global->c_str()));
-    ASSERT_TRUE(held);
+// Any other account can make a Global\\ name before this user's programs do,
+// and a deny-all access list on the name the running check once used blocked
+// every install and uninstall. The user's private namespace can be made only
+// by this user's processes; one made to refuse the user is not the programs'.
+TEST_F(InstallerTest, NamesTakenWithADenyAllAccessListBlockNeitherSilentInstallNorUninstall) {
+    const std::wstring sid = win::CurrentUserSid();
+    ASSERT_FALSE(sid.empty());
+    PSECURITY_DESCRIPTOR made = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW((L"D:(D;;GA;;;" + sid + L")").c_str(),
+                                                                     SDDL_REVISION_1, &made, nullptr));
+    const win::LocalSecurityDescriptor deny_user(made);
+    SECURITY_ATTRIBUTES deny{sizeof(deny), deny_user.Get(), FALSE};
+    const std::wstring global = L"Global\\" + std::wstring(build::kRunningMutex) + L"-" + sid;
+    const ScopedHandle squatted_global(CreateMutexW(&deny, FALSE, global.c_str()));
+    ASSERT_TRUE(squatted_global);
+    win::PrivateNamespace squatted_namespace;
+    if (const win::BoundaryDescriptor boundary = win::UserBoundary(build::kRunningNamespace)) {
+        squatted_namespace =
+            win::PrivateNamespace(CreatePrivateNamespaceW(&deny, boundary.Get(), build::kRunningNamespace));
+        ASSERT_TRUE(squatted_namespace);
+    }
 
-    EXPECT_EQ(InstallSilently(ChosenFolderOption(chosen_)), kProgramRunning);
-    EXPECT_FALSE(fs::exists(chosen_)) << "the install wrote something";
+    EXPECT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    EXPECT_TRUE(fs::is_regular_file(chosen_ / "VelmoAnalyzer.exe"));
+    EXPECT_EQ(RunToEnd(Quoted(chosen_ / "Uninstall.exe") + L" /S _?=" + chosen_.wstring()), 0u);
+    EXPECT_FALSE(fs::exists(chosen_ / "VelmoAnalyzer.exe"));
 }
 
 TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
