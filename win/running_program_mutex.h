@@ -13,8 +13,8 @@ namespace velmo::win {
 // which an installer in another of the user's sessions sees too (a Task
 // Scheduler task run whether the user is logged on or not). Another user's
 // copy, which uses none of this user's files, has a namespace of its own.
-// Every copy holds its own handles, so the names stay until the last copy
-// has ended.
+// Every copy holds its own handles, the namespace's too, so the names stay
+// until the last copy has ended.
 class RunningProgramMutex {
 public:
     RunningProgramMutex(std::wstring_view space, std::wstring_view name);

@@ -524,7 +524,8 @@ TEST_P(UnpackedZipTest, InstallingOverItReplacesEveryFileItShipsAndKeepsThePlaye
     for (const auto& [file, bytes] : shipped) {
         EXPECT_TRUE(Contents(file) == bytes) << file << " is not this version's";
     }
-    EXPECT_TRUE(Contents(chosen_ / "driver.exe") == driver) << "the player's driver.exe, which this build does not ship";
+    EXPECT_TRUE(Contents(chosen_ / "driver.exe") == driver)
+        << "the player's driver.exe, which this build does not ship";
     EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the file the older version listed and then its folder go";
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
 

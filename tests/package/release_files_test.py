@@ -240,7 +240,8 @@ class BillOfMaterialsTest(unittest.TestCase):
                 with self.subTest(licence=member):
                     # Each is the Debian copyright file that the package's copyright statement was read from.
                     text = words(package.read(member).decode("utf-8"))
-                    self.assertTrue(any(statement in text for statement in statements), "no package's statement is in it")
+                    self.assertTrue(any(statement in text for statement in statements),
+                                    "no package's copyright statement is in it")
 
 
 if __name__ == "__main__":
