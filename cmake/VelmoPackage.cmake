@@ -77,4 +77,7 @@ endforeach()
 # the names they have it and their namespace under.
 set(CPACK_VELMO_RUNNING_MUTEX ${VELMO_RUNNING_MUTEX})
 set(CPACK_VELMO_RUNNING_NAMESPACE ${VELMO_RUNNING_NAMESPACE})
+# The uninstaller deletes the uninstalling user's task by its folder and name.
+set(CPACK_VELMO_TASK_FOLDER ${VELMO_TASK_FOLDER})
+set(CPACK_VELMO_TASK_NAME_PREFIX ${VELMO_TASK_NAME_PREFIX})
 include(CPack)

@@ -4,39 +4,14 @@
 
 #include <vector>
 
+#include "win/user_sid.h"
+
 namespace velmo::win {
 namespace {
-
-// The token's TOKEN_USER, which holds the SID; empty when it cannot be read.
-std::vector<BYTE> CurrentTokenUser() {
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) {
-        return {};
-    }
-    const ScopedHandle token(opened);
-    DWORD size = 0;
-    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> user(size);
-    if (size == 0 || !GetTokenInformation(token.Get(), TokenUser, user.data(), size, &size)) {
-        return {};
-    }
-    return user;
-}
 
 PSID SidOf(std::vector<BYTE>& user) { return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid; }
 
 }  // namespace
-
-std::wstring CurrentUserSid() {
-    std::vector<BYTE> user = CurrentTokenUser();
-    wchar_t* text = nullptr;
-    if (user.empty() || !ConvertSidToStringSidW(SidOf(user), &text)) {
-        return {};
-    }
-    std::wstring sid(text);
-    LocalFree(text);
-    return sid;
-}
 
 BoundaryDescriptor UserBoundary(std::wstring_view name) {
     std::vector<BYTE> user = CurrentTokenUser();

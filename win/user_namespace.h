@@ -7,10 +7,6 @@
 
 namespace velmo::win {
 
-// The current user's SID as text (S-1-5-21-...); empty when the process's
-// token cannot tell.
-std::wstring CurrentUserSid();
-
 // A boundary descriptor of that name holding the current user's SID: only a
 // process of this user can make a private namespace within it. Empty where
 // the system has no private namespaces (Wine 8's CreateBoundaryDescriptorW
