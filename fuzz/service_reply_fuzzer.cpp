@@ -34,12 +34,13 @@ constexpr Channel kChannels[] = {{false, fuzz::LastExchange, fuzz::KeptReply},
 
 std::string ReceiveOn(const Channel& channel, fuzz::ScriptedService service) {
     ServiceConnection connection;
+    const HostLookup lookup("127.0.0.1");
     if (channel.tls) {
         fuzz::Script({}, std::move(service));
-        FUZZ_CHECK(connection.OpenTls("127.0.0.1", fuzz::kHttpsPort, kLimit), "the scripted service speaks TLS");
+        FUZZ_CHECK(connection.OpenTls(lookup, fuzz::kHttpsPort, kLimit), "the scripted service speaks TLS");
     } else {
         fuzz::Script(std::move(service));
-        FUZZ_CHECK(connection.Open("127.0.0.1", fuzz::kPlainPort, kLimit), "the scripted service accepts");
+        FUZZ_CHECK(connection.Open(lookup, fuzz::kPlainPort, kLimit), "the scripted service accepts");
     }
     FUZZ_CHECK(connection.Send("GET /gadgetsupdate.php?a0=28 HTTP/1.1\r\n\r\n", kLimit) > 0, "the request is sent");
     std::string reply;

@@ -58,6 +58,7 @@ struct TlsSession::State {
     BIO* to_service = nullptr;
     // After a fatal error no alert may be sent any more.
     bool failed = false;
+    bool close_notified = false;
 
     // Sends what the engine has written for the service: as SendWholeWithin,
     // and 1 when there was nothing to send.
@@ -173,6 +174,7 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
         }
         const int error = state_->ErrorOf(read);
         if (error == SSL_ERROR_ZERO_RETURN) {
+            state_->close_notified = true;
             return 0;
         }
         // Reading can leave an answer owed to the service, such as to a key update.
@@ -185,6 +187,8 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
         }
     }
 }
+
+bool TlsSession::CloseNotified() const { return state_->close_notified; }
 
 bool TlsSession::SendCloseNotify(std::chrono::milliseconds limit) {
     if (state_->failed) {

@@ -308,6 +308,8 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
     }
 }
 
+bool TlsSession::CloseNotified() const { return state_->service_closed; }
+
 bool TlsSession::SendCloseNotify(std::chrono::milliseconds limit) {
     DWORD shutdown = SCHANNEL_SHUTDOWN;
     SecBuffer token{sizeof shutdown, SECBUFFER_TOKEN, &shutdown};

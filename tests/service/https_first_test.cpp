@@ -12,6 +12,7 @@
 #include "service/gadget_update_query.h"
 #include "service/gadget_update_request.h"
 #include "service/https_memory.h"
+#include "service/https_memory_store.h"
 #include "service/service_connection.h"
 #include "tests/service/scratch_https_memory.h"
 #include "tests/support/fake_analyzer_service.h"
@@ -43,8 +44,15 @@ constexpr ServiceLimits kTrickleLimits{milliseconds(500), milliseconds(100), mil
 
 const std::string kSuccess = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nSuccess";
 const std::string kRaceStored = "HTTP/1.1 200 OK\r\nContent-Length: 35\r\n\r\nThe race already exists in database";
-// Another site on the HTTPS port.
+// Other sites on the HTTPS port: the main website's pages for a name its
+// certificate also covers.
 const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found";
+const std::string kNotFoundWithAScript =
+    "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 69\r\n\r\n"
+    "<html><script>function onSuccess(){}</script><p>Not found</p></html>\n";
+const std::string kRedirect =
+    "HTTP/1.1 301 Moved Permanently\r\nLocation: https://www.velmo.example/Success-stories/\r\n"
+    "Content-Length: 0\r\n\r\n";
 
 FakeReply OneByteASecond(const std::string& text) {
     FakeReply reply{{}, milliseconds(1000), true};
@@ -65,6 +73,19 @@ FakeReply LargerThanTheBuffer() {
     return reply;
 }
 
+// The request is taken, and the whole reply comes after the limit.
+FakeReply Late(const std::string& text) { return FakeReply{{"", text}, milliseconds(2000), true}; }
+
+// The announced body never ends, and the service never closes.
+FakeReply CutByTheLimit() {
+    return FakeReply{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nSuccess"}, milliseconds(0), false};
+}
+
+// Another site's page, cut short by a reset rather than ended by its close.
+FakeReply CutByAReset() {
+    return FakeReply{{"HTTP/1.1 404 Not Found\r\n\r\nNot fou", ""}, milliseconds(300), true, true};
+}
+
 std::unique_ptr<GadgetRecord> Record() {
     auto record = std::make_unique<GadgetRecord>();
     std::strcpy(record->user_name, "tls.manager@velmo.test");
@@ -72,12 +93,27 @@ std::unique_ptr<GadgetRecord> Record() {
     return record;
 }
 
+// What the memory holds before the request, for the host "localhost".
+using MemoryBefore = void (*)(const test::ScratchHttpsMemory& memory);
+void Empty(const test::ScratchHttpsMemory&) {}
+void Remembered(const test::ScratchHttpsMemory& memory) { RememberHttps(memory.place(), "localhost"); }
+void WithCrLf(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost\r"}); }
+void WithATrailingSpace(const test::ScratchHttpsMemory& memory) {
+    WriteHttpsEntries(memory.place(), {"localhost "});
+}
+void WithAnEmptyEntryFirst(const test::ScratchHttpsMemory& memory) {
+    WriteHttpsEntries(memory.place(), {"", "localhost"});
+}
+void WithATrailingDot(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost."}); }
+void AsOneText(const test::ScratchHttpsMemory& memory) { memory.WriteSingleText("localhost"); }
+void Unreadable(const test::ScratchHttpsMemory& memory) { memory.MakeUnreadable(); }
+
 struct HttpsCase {
     const char* name;
     // The TLS front's certificate; none for an HTTPS port nothing listens on.
     const char* certificate;
     FakeReply reply_over_tls;
-    bool remembered_before;
+    MemoryBefore memory_before;
     ServiceLimits limits;
     std::size_t requests_over_tls;
     std::size_t requests_in_plain;
@@ -85,30 +121,59 @@ struct HttpsCase {
     const char* message;
     // Bounds the whole request, where the case is about its time.
     std::optional<milliseconds> at_most = std::nullopt;
+    // The memory must still be as Unreadable left it.
+    bool unreadable_after = false;
 };
 
 void PrintTo(const HttpsCase& c, std::ostream* out) { *out << c.name; }
 
 const HttpsCase kCases[] = {
-    {"TrustedHttpsCarriesTheRequest", "trusted", FullReply(kSuccess), false, kLimits, 1, 0, true, kByTls},
-    {"AnUntrustedRootFallsBackToPlain", "untrusted-ca", FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"ACertificateForAnotherNameFallsBackToPlain", "other-name", FullReply(kSuccess), false, kLimits, 0, 1, false,
+    {"TrustedHttpsCarriesTheRequest", "trusted", FullReply(kSuccess), Empty, kLimits, 1, 0, true, kByTls},
+    {"AnUntrustedRootFallsBackToPlain", "untrusted-ca", FullReply(kSuccess), Empty, kLimits, 0, 1, false, kByPlain},
+    {"ACertificateForAnotherNameFallsBackToPlain", "other-name", FullReply(kSuccess), Empty, kLimits, 0, 1, false,
      kByPlain},
-    {"AnExpiredCertificateFallsBackToPlain", "expired", FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"TlsOlderThanOnePointTwoFallsBackToPlain", "tls1.1", FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"NothingOnTheHttpsPortFallsBackToPlain", nullptr, FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"AReplyWithoutAKnownPhraseFallsBackToPlain", "trusted", FullReply(kNotFound), false, kLimits, 1, 1, false,
+    {"AnExpiredCertificateFallsBackToPlain", "expired", FullReply(kSuccess), Empty, kLimits, 0, 1, false, kByPlain},
+    {"TlsOlderThanOnePointTwoFallsBackToPlain", "tls1.1", FullReply(kSuccess), Empty, kLimits, 0, 1, false,
      kByPlain},
-    {"AReplyOfAByteASecondEndsWithinTheTimeLimit", "trusted", OneByteASecond(kSuccess), false, kTrickleLimits, 1, 1,
-     false, kByPlain, milliseconds(4000)},
-    {"AReplyLargerThanTheBufferIsCutAsInPlain", "trusted", LargerThanTheBuffer(), false, kLimits, 1, 0, true, kByTls},
-    {"ARememberedHostIsReachedOverHttps", "trusted", FullReply(kSuccess), true, kLimits, 1, 0, true, kByTls},
-    {"ARememberedHostStaysOnHttpsWithoutAKnownPhrase", "trusted", FullReply(kNotFound), true, kLimits, 1, 0, true,
-     kOtherReply},
-    {"ARememberedHostWithHttpsDownIsNoConnection", nullptr, FullReply(kSuccess), true, kLimits, 0, 0, true,
+    {"NothingOnTheHttpsPortFallsBackToPlain", nullptr, FullReply(kSuccess), Empty, kLimits, 0, 1, false, kByPlain},
+    {"AnotherSitesPageFallsBackToPlain", "trusted", FullReply(kNotFound), Empty, kLimits, 1, 1, false, kByPlain},
+    {"AnotherSitesPageWithThePhraseInAScriptFallsBackToPlain", "trusted", FullReply(kNotFoundWithAScript), Empty,
+     kLimits, 1, 1, false, kByPlain},
+    {"ARedirectFallsBackToPlain", "trusted", FullReply(kRedirect), Empty, kLimits, 1, 1, false, kByPlain},
+    {"AReplyCutByTheLimitIsReadAsItCameWithoutASecondRequest", "trusted", CutByTheLimit(), Empty, kLimits, 1, 0,
+     false, kByTls},
+    {"AReplyOfAByteASecondEndsWithinTheTimeLimitWithoutASecondRequest", "trusted", OneByteASecond(kSuccess), Empty,
+     kTrickleLimits, 1, 0, false, kOtherReply, milliseconds(4000)},
+    {"AReplyCutByAResetIsNoOtherSite", "trusted", CutByAReset(), Empty, kLimits, 1, 0, false, kOtherReply},
+    {"ALateReplyIsNoConnectionWithoutASecondRequest", "trusted", Late(kSuccess), Empty, kLimits, 1, 0, false,
      kNoConnection},
-    {"ARememberedHostWithARefusedCertificateIsNoConnection", "untrusted-ca", FullReply(kSuccess), true, kLimits, 0, 0,
+    {"AServiceClosingRightAfterTheRequestIsNoConnection", "trusted", FakeReply{{}, milliseconds(0), true}, Empty,
+     kLimits, 1, 0, false, kNoConnection},
+    {"AReplyLargerThanTheBufferIsCutAsInPlain", "trusted", LargerThanTheBuffer(), Empty, kLimits, 1, 0, true,
+     kByTls},
+    {"ARememberedHostIsReachedOverHttps", "trusted", FullReply(kSuccess), Remembered, kLimits, 1, 0, true, kByTls},
+    {"ARememberedHostGetsNoConnectionForAnotherSitesPage", "trusted", FullReply(kNotFound), Remembered, kLimits, 1,
+     0, true, kNoConnection},
+    {"ARememberedHostWithHttpsDownIsNoConnection", nullptr, FullReply(kSuccess), Remembered, kLimits, 0, 0, true,
+     kNoConnection},
+    {"ARememberedHostWithARefusedCertificateIsNoConnection", "untrusted-ca", FullReply(kSuccess), Remembered,
+     kLimits, 0, 0, true, kNoConnection},
+    // The memory as a hand, an editor, another version or a failing disk
+    // leaves it: read as holding the host, it keeps the host off plain HTTP.
+    {"AMemoryOfCrLfLinesKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithCrLf, kLimits, 0, 0, true,
+     kNoConnection},
+    {"AMemoryWithATrailingSpaceKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithATrailingSpace, kLimits, 0,
+     0, true, kNoConnection},
+    {"AMemoryWithAnEmptyEntryFirstKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithAnEmptyEntryFirst, kLimits,
+     0, 0, true, kNoConnection},
+    {"AMemoryWithATrailingDotKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithATrailingDot, kLimits, 0, 0,
      true, kNoConnection},
+    {"AMemoryOfOneTextKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), AsOneText, kLimits, 0, 0, true,
+     kNoConnection},
+    {"AMemoryThatCannotBeReadKeepsEveryHostOnHttps", nullptr, FullReply(kSuccess), Unreadable, kLimits, 0, 0, true,
+     kNoConnection, std::nullopt, true},
+    {"AMemoryThatCannotBeReadIsNeverRewritten", "trusted", FullReply(kSuccess), Unreadable, kLimits, 1, 0, true,
+     kByTls, std::nullopt, true},
 };
 
 class HttpsFirstTest : public testing::TestWithParam<HttpsCase> {
@@ -130,9 +195,7 @@ TEST_P(HttpsFirstTest, SendsHttpsFirstAndFallsBackOnlyForAHostNeverSeenOnIt) {
     if (c.certificate != nullptr) {
         front.emplace(c.certificate, over_tls.port());
     }
-    if (c.remembered_before) {
-        RememberHttps(memory_.place(), "localhost");
-    }
+    c.memory_before(memory_);
     const ServiceEndpoint endpoint{"localhost", in_plain_.port(), c.limits, front ? front->port() : test::RefusedPort(),
                                    memory_.place()};
     ResultText result;
@@ -152,6 +215,9 @@ TEST_P(HttpsFirstTest, SendsHttpsFirstAndFallsBackOnlyForAHostNeverSeenOnIt) {
         }
     }
     EXPECT_EQ(RemembersHttps(memory_.place(), "localhost"), c.remembered_after);
+    if (c.unreadable_after) {
+        EXPECT_TRUE(memory_.StillUnreadable()) << "the memory that could not be read was rewritten";
+    }
     if (c.at_most) {
         EXPECT_LE(elapsed, *c.at_most);
     }
