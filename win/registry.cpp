@@ -80,6 +80,8 @@ std::optional<std::vector<std::wstring>> ReadRegistryStrings(HKEY root, const wc
     if (type != REG_MULTI_SZ) {
         return std::vector<std::wstring>{block.substr(0, block.find(L'\0'))};
     }
+    // The list ends with an empty string, which is no entry of it.
+    block.resize(std::min(block.find_last_not_of(L'\0') + 1, block.size()));
     std::vector<std::wstring> strings;
     for (std::size_t start = 0; start < block.size();) {
         const std::size_t end = std::min(block.find(L'\0', start), block.size());
