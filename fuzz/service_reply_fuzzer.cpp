@@ -1,5 +1,5 @@
 // The reading of the analyzer service's reply, fed any bytes in any reads
-// (input: see ParseScript), once as they come and once framed behind a status
+// (input: the plain part of a script, see ParseScript), once as they come and once framed behind a status
 // line and a length header that announces exactly those bytes, with more
 // bytes waiting after them; each in plain HTTP and as the decrypted stream
 // over TLS, which is read the same way. The kept reply is the reads before the first
@@ -71,7 +71,7 @@ bool AnnouncesLength(std::string_view text) {
     return number.find_first_not_of('0') != std::string_view::npos;
 }
 
-void ReadsAsTheRulesSay(const Channel& channel, const fuzz::ScriptInput& script) {
+void ReadsAsTheRulesSay(const Channel& channel, const fuzz::PortScript& script) {
     const std::string reply = ReceiveOn(channel, script.service);
     const fuzz::ScriptedExchange& raw = channel.exchange();
     if (raw.chunks_read < script.service.chunks.size()) {
@@ -99,7 +99,7 @@ void ReadsAsTheRulesSay(const Channel& channel, const fuzz::ScriptInput& script)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ScriptInput script = fuzz::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::PortScript script = fuzz::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size)).plain;
     script.service.accepts = true;
     script.service.takes_request = true;
     for (const Channel& channel : kChannels) {

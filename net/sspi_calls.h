@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #define SECURITY_WIN32
+// The chain parameters with their URL-retrieval limit.
+#define CERT_CHAIN_PARA_HAS_EXTRA_FIELDS
 #include <security.h>
 #include <wincrypt.h>
 

@@ -3,15 +3,11 @@
 #include <winsock2.h>
 #include <windows.h>
 
-// SCH_CREDENTIALS, which TLS 1.3 needs, after the UNICODE_STRING it names;
-// the chain's URL-retrieval limit among the chain parameters.
+// SCH_CREDENTIALS, which TLS 1.3 needs, after the UNICODE_STRING it names.
 #include <subauth.h>
 #define SCHANNEL_USE_BLACKLISTS
-#define SECURITY_WIN32
-#define CERT_CHAIN_PARA_HAS_EXTRA_FIELDS
+#include "net/sspi_calls.h"
 #include <schannel.h>
-#include <security.h>
-#include <wincrypt.h>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +15,6 @@
 #include <vector>
 
 #include "net/deadline.h"
-#include "net/sspi_calls.h"
 
 namespace velmo::net {
 namespace {

@@ -9,16 +9,16 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "HTTP/<version> 2xx", as the status line of a successful answer starts.
+// A status line of "HTTP/<version> 2xx", then a space or the line's end, as
+// a successful answer's starts.
 bool SaysSuccess(std::string_view reply) {
-    if (!reply.starts_with("HTTP/")) {
+    const std::string_view line = reply.substr(0, reply.find_first_of("\r\n"));
+    const std::size_t space = line.find(' ');
+    if (!line.starts_with("HTTP/") || space == std::string_view::npos) {
         return false;
     }
-    const std::size_t code = reply.find(' ') + 1;
-    const std::size_t line_end = reply.find_first_of("\r\n");
-    return code != 0 && code + 3 <= std::min(line_end, reply.size()) && reply[code] == '2' &&
-           IsDigit(reply[code + 1]) && IsDigit(reply[code + 2]) &&
-           (code + 3 == reply.size() || reply[code + 3] == ' ' || reply[code + 3] == '\r');
+    const std::string_view code = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+    return code.size() == 3 && code[0] == '2' && IsDigit(code[1]) && IsDigit(code[2]);
 }
 
 std::optional<std::string> ReplyOf(Exchanged exchanged) {
