@@ -1,11 +1,21 @@
 #include "service/host_lookup.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 namespace velmo::service {
+namespace {
+
+std::atomic<Resolver> resolver{&net::ResolveIpv4};
+
+}  // namespace
+
+Resolver ReplaceResolver(Resolver replacement) {
+    return resolver.exchange(replacement ? replacement : &net::ResolveIpv4);
+}
 
 // Shared with the lookup's thread, which may outlive the request.
 struct HostLookup::Answer {
@@ -20,10 +30,10 @@ HostLookup::HostLookup(std::string host) : host_(std::move(host)), dotted_(net::
         return;
     }
     answer_ = std::make_shared<Answer>();
-    std::thread([answer = answer_, host = host_] {
+    std::thread([answer = answer_, host = host_, resolve = resolver.load()] {
         std::optional<net::Ipv4Address> address;
         try {
-            address = net::ResolveIpv4(host);
+            address = resolve(host);
         } catch (...) {
             // Nothing leaves the thread: a failed lookup gives no address.
         }

@@ -34,4 +34,11 @@ private:
     std::shared_ptr<Answer> answer_;
 };
 
+// What a lookup asks: net::ResolveIpv4, unless a test has put a stand-in
+// there to count the lookups or to hold one that never answers.
+using Resolver = std::optional<net::Ipv4Address> (*)(const std::string& host);
+// Puts `resolver` in place, or net::ResolveIpv4 for nullptr; the answer is
+// the one it replaces.
+Resolver ReplaceResolver(Resolver resolver);
+
 }  // namespace velmo::service
