@@ -207,7 +207,8 @@ void CheckOutcome(Outcome outcome, const ResultText& result, const Expected (&ou
                "site's reply");
     FUZZ_CHECK(RemembersHttps(place, kHost) == (remembered || tls.the_services),
                "a host is remembered once the service's whole reply came over TLS");
-    FUZZ_CHECK(!script.unreadable_memory || memory.StillUnreadable(), "a memory that cannot be read is never rewritten");
+    FUZZ_CHECK(!script.unreadable_memory || memory.StillUnreadable(),
+               "a memory that cannot be read is never rewritten");
     CheckRequest(fuzz::TlsExchange(), name);
     CheckRequest(plain, name);
 }

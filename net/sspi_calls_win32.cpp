@@ -11,9 +11,14 @@ SspiCalls calls_in_place = SystemSspiCalls();
 }  // namespace
 
 SspiCalls SystemSspiCalls() {
-    return SspiCalls{&AcquireCredentialsHandleW, &InitializeSecurityContextW, &QueryContextAttributesW,
-                     &EncryptMessage,            &DecryptMessage,             &ApplyControlToken,
-                     &CertGetCertificateChain,   &CertVerifyCertificateChainPolicy};
+    return SspiCalls{&AcquireCredentialsHandleW,
+                     &InitializeSecurityContextW,
+                     &QueryContextAttributesW,
+                     &EncryptMessage,
+                     &DecryptMessage,
+                     &ApplyControlToken,
+                     &CertGetCertificateChain,
+                     &CertVerifyCertificateChainPolicy};
 }
 
 SspiCalls CurrentSspiCalls() {

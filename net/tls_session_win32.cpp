@@ -25,7 +25,8 @@ constexpr std::size_t kRecordRoom = 16 * 1024 + 2048;
 // none, rather than SEC_I_INCOMPLETE_CREDENTIALS ending the handshake.
 constexpr ULONG kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC_REQ_CONFIDENTIALITY |
                                   ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM | ISC_REQ_USE_SUPPLIED_CREDS;
-constexpr DWORD kNoCertificateOfOurs = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
+constexpr DWORD kNoCertificateOfOurs =
+    SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
 // A TLS record's content type, in its header even when the rest is encrypted.
 constexpr char kAlertRecord = 21;
 
@@ -152,10 +153,9 @@ bool TlsSession::State::Negotiate(const Deadline& deadline, bool answering) {
         // A message after the handshake goes back with what followed it as
         // the token, even when nothing did.
         const bool with_input = answering || !received.empty();
-        const SECURITY_STATUS status =
-            calls.initialize_context(credentials.Get(), existing, host.data(), kContextRequest, 0, 0,
-                                     with_input ? &input_description : nullptr, 0, context.Get(),
-                                     &output_description, &attributes, nullptr);
+        const SECURITY_STATUS status = calls.initialize_context(
+            credentials.Get(), existing, host.data(), kContextRequest, 0, 0, with_input ? &input_description : nullptr,
+            0, context.Get(), &output_description, &attributes, nullptr);
         if (existing == nullptr && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED)) {
             context.Made();
         }

@@ -128,9 +128,8 @@ void HttpsToALocalService(benchmark::State& state) {
     const net::SocketLibrary sockets;
     const test::FakeAnalyzerService plain(test::FullReply(kReply));
     const LocalTlsService tls;
-    Exchange(state, Endpoint(plain.port(), tls.port()), [&] {
-        return plain.Requests().empty() ? static_cast<std::size_t>(tls.served()) : 0;
-    });
+    Exchange(state, Endpoint(plain.port(), tls.port()),
+             [&] { return plain.Requests().empty() ? static_cast<std::size_t>(tls.served()) : 0; });
 }
 
 void FallbackFromARefusedHttpsPort(benchmark::State& state) {

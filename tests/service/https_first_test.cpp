@@ -14,6 +14,7 @@
 #include "service/https_memory.h"
 #include "service/https_memory_store.h"
 #include "service/service_connection.h"
+#include "tests/service/https_first_services.h"
 #include "tests/service/scratch_https_memory.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
@@ -28,22 +29,19 @@ using std::chrono::milliseconds;
 using test::FakeAnalyzerService;
 using test::FakeReply;
 using test::FullReply;
+using test::kByPlain;
+using test::kByTls;
+using test::kHttpsFirstLimits;
+using test::kNoConnection;
+using test::kOtherReply;
+using test::kRaceStoredReply;
+using test::kSuccessReply;
 
 constexpr LocalDayAndHour kNow{14, 20};
-// Which exchange decided shows in the message: the service behind TLS
-// answers "Success", the one in plain HTTP that the race is stored.
-constexpr const char* kByTls = "Gadgets update completed.";
-constexpr const char* kByPlain = "The race already exists in database.";
-constexpr const char* kOtherReply = "An error occurred.";
-constexpr const char* kNoConnection = "Unable to establish a connection. Check your internet connection.";
 
-// Short waits for both exchanges; the handshake keeps its own 5 s.
-constexpr ServiceLimits kLimits{milliseconds(1500), milliseconds(100), milliseconds(30)};
 // Shorter than the second a trickling service takes for each byte.
 constexpr ServiceLimits kTrickleLimits{milliseconds(500), milliseconds(100), milliseconds(30)};
 
-const std::string kSuccess = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nSuccess";
-const std::string kRaceStored = "HTTP/1.1 200 OK\r\nContent-Length: 35\r\n\r\nThe race already exists in database";
 // Other sites on the HTTPS port: the main website's pages for a name its
 // certificate also covers.
 const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found";
@@ -98,9 +96,7 @@ using MemoryBefore = void (*)(const test::ScratchHttpsMemory& memory);
 void Empty(const test::ScratchHttpsMemory&) {}
 void Remembered(const test::ScratchHttpsMemory& memory) { RememberHttps(memory.place(), "localhost"); }
 void WithCrLf(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost\r"}); }
-void WithATrailingSpace(const test::ScratchHttpsMemory& memory) {
-    WriteHttpsEntries(memory.place(), {"localhost "});
-}
+void WithATrailingSpace(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost "}); }
 void WithAnEmptyEntryFirst(const test::ScratchHttpsMemory& memory) {
     WriteHttpsEntries(memory.place(), {"", "localhost"});
 }
@@ -128,52 +124,58 @@ struct HttpsCase {
 void PrintTo(const HttpsCase& c, std::ostream* out) { *out << c.name; }
 
 const HttpsCase kCases[] = {
-    {"TrustedHttpsCarriesTheRequest", "trusted", FullReply(kSuccess), Empty, kLimits, 1, 0, true, kByTls},
-    {"AnUntrustedRootFallsBackToPlain", "untrusted-ca", FullReply(kSuccess), Empty, kLimits, 0, 1, false, kByPlain},
-    {"ACertificateForAnotherNameFallsBackToPlain", "other-name", FullReply(kSuccess), Empty, kLimits, 0, 1, false,
-     kByPlain},
-    {"AnExpiredCertificateFallsBackToPlain", "expired", FullReply(kSuccess), Empty, kLimits, 0, 1, false, kByPlain},
-    {"TlsOlderThanOnePointTwoFallsBackToPlain", "tls1.1", FullReply(kSuccess), Empty, kLimits, 0, 1, false,
-     kByPlain},
-    {"NothingOnTheHttpsPortFallsBackToPlain", nullptr, FullReply(kSuccess), Empty, kLimits, 0, 1, false, kByPlain},
-    {"AnotherSitesPageFallsBackToPlain", "trusted", FullReply(kNotFound), Empty, kLimits, 1, 1, false, kByPlain},
-    {"AnotherSitesPageWithThePhraseInAScriptFallsBackToPlain", "trusted", FullReply(kNotFoundWithAScript), Empty,
-     kLimits, 1, 1, false, kByPlain},
-    {"ARedirectFallsBackToPlain", "trusted", FullReply(kRedirect), Empty, kLimits, 1, 1, false, kByPlain},
-    {"AReplyCutByTheLimitIsReadAsItCameWithoutASecondRequest", "trusted", CutByTheLimit(), Empty, kLimits, 1, 0,
-     false, kByTls},
-    {"AReplyOfAByteASecondEndsWithinTheTimeLimitWithoutASecondRequest", "trusted", OneByteASecond(kSuccess), Empty,
-     kTrickleLimits, 1, 0, false, kOtherReply, milliseconds(4000)},
-    {"AReplyCutByAResetIsNoOtherSite", "trusted", CutByAReset(), Empty, kLimits, 1, 0, false, kOtherReply},
-    {"ALateReplyIsNoConnectionWithoutASecondRequest", "trusted", Late(kSuccess), Empty, kLimits, 1, 0, false,
-     kNoConnection},
-    {"AServiceClosingRightAfterTheRequestIsNoConnection", "trusted", FakeReply{{}, milliseconds(0), true}, Empty,
-     kLimits, 1, 0, false, kNoConnection},
-    {"AReplyLargerThanTheBufferIsCutAsInPlain", "trusted", LargerThanTheBuffer(), Empty, kLimits, 1, 0, true,
+    {"TrustedHttpsCarriesTheRequest", "trusted", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 1, 0, true,
      kByTls},
-    {"ARememberedHostIsReachedOverHttps", "trusted", FullReply(kSuccess), Remembered, kLimits, 1, 0, true, kByTls},
-    {"ARememberedHostGetsNoConnectionForAnotherSitesPage", "trusted", FullReply(kNotFound), Remembered, kLimits, 1,
+    {"AnUntrustedRootFallsBackToPlain", "untrusted-ca", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1, false,
+     kByPlain},
+    {"ACertificateForAnotherNameFallsBackToPlain", "other-name", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0,
+     1, false, kByPlain},
+    {"AnExpiredCertificateFallsBackToPlain", "expired", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1, false,
+     kByPlain},
+    {"TlsOlderThanOnePointTwoFallsBackToPlain", "tls1.1", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1,
+     false, kByPlain},
+    {"NothingOnTheHttpsPortFallsBackToPlain", nullptr, FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1, false,
+     kByPlain},
+    {"AnotherSitesPageFallsBackToPlain", "trusted", FullReply(kNotFound), Empty, kHttpsFirstLimits, 1, 1, false,
+     kByPlain},
+    {"AnotherSitesPageWithThePhraseInAScriptFallsBackToPlain", "trusted", FullReply(kNotFoundWithAScript), Empty,
+     kHttpsFirstLimits, 1, 1, false, kByPlain},
+    {"ARedirectFallsBackToPlain", "trusted", FullReply(kRedirect), Empty, kHttpsFirstLimits, 1, 1, false, kByPlain},
+    {"AReplyCutByTheLimitIsReadAsItCameWithoutASecondRequest", "trusted", CutByTheLimit(), Empty, kHttpsFirstLimits, 1,
+     0, false, kByTls},
+    {"AReplyOfAByteASecondEndsWithinTheTimeLimitWithoutASecondRequest", "trusted", OneByteASecond(kSuccessReply), Empty,
+     kTrickleLimits, 1, 0, false, kOtherReply, milliseconds(4000)},
+    {"AReplyCutByAResetIsNoOtherSite", "trusted", CutByAReset(), Empty, kHttpsFirstLimits, 1, 0, false, kOtherReply},
+    {"ALateReplyIsNoConnectionWithoutASecondRequest", "trusted", Late(kSuccessReply), Empty, kHttpsFirstLimits, 1, 0,
+     false, kNoConnection},
+    {"AServiceClosingRightAfterTheRequestIsNoConnection", "trusted", FakeReply{{}, milliseconds(0), true}, Empty,
+     kHttpsFirstLimits, 1, 0, false, kNoConnection},
+    {"AReplyLargerThanTheBufferIsCutAsInPlain", "trusted", LargerThanTheBuffer(), Empty, kHttpsFirstLimits, 1, 0, true,
+     kByTls},
+    {"ARememberedHostIsReachedOverHttps", "trusted", FullReply(kSuccessReply), Remembered, kHttpsFirstLimits, 1, 0,
+     true, kByTls},
+    {"ARememberedHostGetsNoConnectionForAnotherSitesPage", "trusted", FullReply(kNotFound), Remembered,
+     kHttpsFirstLimits, 1, 0, true, kNoConnection},
+    {"ARememberedHostWithHttpsDownIsNoConnection", nullptr, FullReply(kSuccessReply), Remembered, kHttpsFirstLimits, 0,
      0, true, kNoConnection},
-    {"ARememberedHostWithHttpsDownIsNoConnection", nullptr, FullReply(kSuccess), Remembered, kLimits, 0, 0, true,
-     kNoConnection},
-    {"ARememberedHostWithARefusedCertificateIsNoConnection", "untrusted-ca", FullReply(kSuccess), Remembered,
-     kLimits, 0, 0, true, kNoConnection},
+    {"ARememberedHostWithARefusedCertificateIsNoConnection", "untrusted-ca", FullReply(kSuccessReply), Remembered,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
     // The memory as a hand, an editor, another version or a failing disk
     // leaves it: read as holding the host, it keeps the host off plain HTTP.
-    {"AMemoryOfCrLfLinesKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithCrLf, kLimits, 0, 0, true,
-     kNoConnection},
-    {"AMemoryWithATrailingSpaceKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithATrailingSpace, kLimits, 0,
-     0, true, kNoConnection},
-    {"AMemoryWithAnEmptyEntryFirstKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithAnEmptyEntryFirst, kLimits,
-     0, 0, true, kNoConnection},
-    {"AMemoryWithATrailingDotKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), WithATrailingDot, kLimits, 0, 0,
+    {"AMemoryOfCrLfLinesKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithCrLf, kHttpsFirstLimits, 0, 0,
      true, kNoConnection},
-    {"AMemoryOfOneTextKeepsItsHostOnHttps", nullptr, FullReply(kSuccess), AsOneText, kLimits, 0, 0, true,
+    {"AMemoryWithATrailingSpaceKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithATrailingSpace,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    {"AMemoryWithAnEmptyEntryFirstKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithAnEmptyEntryFirst,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    {"AMemoryWithATrailingDotKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithATrailingDot,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    {"AMemoryOfOneTextKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), AsOneText, kHttpsFirstLimits, 0, 0, true,
      kNoConnection},
-    {"AMemoryThatCannotBeReadKeepsEveryHostOnHttps", nullptr, FullReply(kSuccess), Unreadable, kLimits, 0, 0, true,
-     kNoConnection, std::nullopt, true},
-    {"AMemoryThatCannotBeReadIsNeverRewritten", "trusted", FullReply(kSuccess), Unreadable, kLimits, 1, 0, true,
-     kByTls, std::nullopt, true},
+    {"AMemoryThatCannotBeReadKeepsEveryHostOnHttps", nullptr, FullReply(kSuccessReply), Unreadable, kHttpsFirstLimits,
+     0, 0, true, kNoConnection, std::nullopt, true},
+    {"AMemoryThatCannotBeReadIsNeverRewritten", "trusted", FullReply(kSuccessReply), Unreadable, kHttpsFirstLimits, 1,
+     0, true, kByTls, std::nullopt, true},
 };
 
 class HttpsFirstTest : public testing::TestWithParam<HttpsCase> {
@@ -185,7 +187,7 @@ protected:
 
     net::SocketLibrary sockets_;
     test::ScratchHttpsMemory memory_;
-    FakeAnalyzerService in_plain_{FullReply(kRaceStored)};
+    FakeAnalyzerService in_plain_{FullReply(kRaceStoredReply)};
 };
 
 TEST_P(HttpsFirstTest, SendsHttpsFirstAndFallsBackOnlyForAHostNeverSeenOnIt) {
@@ -227,11 +229,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpsFirstTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HttpsCase>& info) { return info.param.name; });
 
 TEST_F(HttpsFirstTest, EachNameOfTheHostIsCheckedAgainstTheCertificate) {
-    FakeAnalyzerService over_tls(FullReply(kSuccess));
+    FakeAnalyzerService over_tls(FullReply(kSuccessReply));
     const test::TlsFront front("trusted", over_tls.port());
     for (const std::string& host : test::TlsTestHosts()) {
         SCOPED_TRACE(host);
-        const ServiceEndpoint endpoint{host, in_plain_.port(), kLimits, front.port(), memory_.place()};
+        const ServiceEndpoint endpoint{host, in_plain_.port(), kHttpsFirstLimits, front.port(), memory_.place()};
         ResultText result;
         SendGadgetUpdate(Record(), result, endpoint, kNow);
         EXPECT_EQ(result.Utf8(), kByTls);
@@ -244,7 +246,7 @@ TEST_F(HttpsFirstTest, EachNameOfTheHostIsCheckedAgainstTheCertificate) {
 // No HTTPS port turns HTTPS off, even for a host once seen on it.
 TEST_F(HttpsFirstTest, WithoutAnHttpsPortARememberedHostIsReachedInPlain) {
     RememberHttps(memory_.place(), "localhost");
-    const ServiceEndpoint endpoint{"localhost", in_plain_.port(), kLimits, 0, memory_.place()};
+    const ServiceEndpoint endpoint{"localhost", in_plain_.port(), kHttpsFirstLimits, 0, memory_.place()};
     ResultText result;
     SendGadgetUpdate(Record(), result, endpoint, kNow);
     EXPECT_EQ(result.Utf8(), kByPlain);

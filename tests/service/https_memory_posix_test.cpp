@@ -98,7 +98,8 @@ TEST(HttpsMemoryFileTest, AMemoryThatCannotBeReadHoldsEveryHost) {
         const char* name;
         void (*make)(const std::filesystem::path& memory);
     } cases[] = {
-        {"a folder in its place", [](const std::filesystem::path& memory) { std::filesystem::create_directories(memory); }},
+        {"a folder in its place",
+         [](const std::filesystem::path& memory) { std::filesystem::create_directories(memory); }},
         {"a read error",
          [](const std::filesystem::path& memory) {
              std::filesystem::create_directories(memory.parent_path());

@@ -51,9 +51,9 @@ TEST_F(HttpsMemoryTest, ReadsEntriesAsAHandOrAnEditorLeavesThem) {
 }
 
 TEST_F(HttpsMemoryTest, ADamagedEntryIsIgnoredAndTheRestKeptAsReadAtTheNextWrite) {
-    ASSERT_TRUE(WriteHttpsEntries(memory_.place(),
-                                  {"first.velmo.example\r", "two words", "", "Upper.Velmo.Example ",
-                                   "\xc3\xa9t\xc3\xa9.example", std::string(254, 'a'), "last.velmo.example."}));
+    ASSERT_TRUE(WriteHttpsEntries(
+        memory_.place(), {"first.velmo.example\r", "two words", "", "Upper.Velmo.Example ", "\xc3\xa9t\xc3\xa9.example",
+                          std::string(254, 'a'), "last.velmo.example."}));
     for (const char* remembered : {"first.velmo.example", "upper.velmo.example", "last.velmo.example"}) {
         EXPECT_TRUE(RemembersHttps(memory_.place(), remembered)) << remembered;
     }

@@ -28,6 +28,7 @@
 #include "service/gadget_update_request.h"
 #include "service/https_memory.h"
 #include "tests/driver/test_drivers.h"
+#include "tests/service/https_first_services.h"
 #include "tests/service/scratch_https_memory.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/tls_front.h"
@@ -35,20 +36,11 @@
 namespace velmo::service {
 namespace {
 
-using records::GadgetRecord;
-using records::ResultText;
 using std::chrono::milliseconds;
-using test::FakeAnalyzerService;
 using test::FakeReply;
 using test::FullReply;
+using test::kSuccessReply;
 
-constexpr const char* kByTls = "Gadgets update completed.";
-constexpr const char* kByPlain = "The race already exists in database.";
-constexpr const char* kNoConnection = "Unable to establish a connection. Check your internet connection.";
-constexpr ServiceLimits kLimits{milliseconds(1500), milliseconds(100), milliseconds(30)};
-
-const std::string kSuccess = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nSuccess";
-const std::string kRaceStored = "HTTP/1.1 200 OK\r\nContent-Length: 35\r\n\r\nThe race already exists in database";
 // A record of its own ahead of the reply, which the script plays as the
 // session ticket that a TLS 1.3 service sends after the handshake.
 const std::string kTicket = "(a session ticket)";
@@ -105,9 +97,9 @@ SECURITY_STATUS SEC_ENTRY TicketAlone(PCtxtHandle context, PSecBufferDesc messag
 // without; what follows the message is application data, handed back as
 // extra. Every other call is the system's.
 SECURITY_STATUS SEC_ENTRY AnswerAfterTheHandshake(PCredHandle credentials, PCtxtHandle context, SEC_WCHAR* target,
-                                                   ULONG request, ULONG reserved, ULONG representation,
-                                                   PSecBufferDesc input, ULONG reserved2, PCtxtHandle new_context,
-                                                   PSecBufferDesc output, PULONG attributes, PTimeStamp expiry) {
+                                                  ULONG request, ULONG reserved, ULONG representation,
+                                                  PSecBufferDesc input, ULONG reserved2, PCtxtHandle new_context,
+                                                  PSecBufferDesc output, PULONG attributes, PTimeStamp expiry) {
     if (!played.answer_owed) {
         return System().initialize_context(credentials, context, target, request, reserved, representation, input,
                                            reserved2, new_context, output, attributes, expiry);
@@ -176,12 +168,11 @@ bool HoldsACertificateRequest(const char* bytes, std::size_t size) {
 // As Windows answers a service that asks for a client certificate when the
 // client gave none and did not say to go on without.
 SECURITY_STATUS SEC_ENTRY AskedForACertificate(PCredHandle credentials, PCtxtHandle context, SEC_WCHAR* target,
-                                                ULONG request, ULONG reserved, ULONG representation,
-                                                PSecBufferDesc input, ULONG reserved2, PCtxtHandle new_context,
-                                                PSecBufferDesc output, PULONG attributes, PTimeStamp expiry) {
+                                               ULONG request, ULONG reserved, ULONG representation,
+                                               PSecBufferDesc input, ULONG reserved2, PCtxtHandle new_context,
+                                               PSecBufferDesc output, PULONG attributes, PTimeStamp expiry) {
     if (input != nullptr && input->cBuffers > 0 && input->pBuffers[0].BufferType == SECBUFFER_TOKEN &&
-        HoldsACertificateRequest(static_cast<const char*>(input->pBuffers[0].pvBuffer),
-                                 input->pBuffers[0].cbBuffer)) {
+        HoldsACertificateRequest(static_cast<const char*>(input->pBuffers[0].pvBuffer), input->pBuffers[0].cbBuffer)) {
         played.played = true;
         if ((request & ISC_REQ_USE_SUPPLIED_CREDS) == 0) {
             played.refused = true;
@@ -194,8 +185,8 @@ SECURITY_STATUS SEC_ENTRY AskedForACertificate(PCredHandle credentials, PCtxtHan
 
 // As Windows 10 before 1809 refuses SCH_CREDENTIALS, which it does not know.
 SECURITY_STATUS SEC_ENTRY RefuseSchCredentials(LPWSTR principal, LPWSTR package, ULONG use, void* logon_id,
-                                                void* authentication, SEC_GET_KEY_FN get_key, void* argument,
-                                                PCredHandle credentials, PTimeStamp expiry) {
+                                               void* authentication, SEC_GET_KEY_FN get_key, void* argument,
+                                               PCredHandle credentials, PTimeStamp expiry) {
     const DWORD version = *static_cast<const DWORD*>(authentication);
     if (version == SCH_CREDENTIALS_VERSION) {
         played.played = true;
@@ -213,14 +204,13 @@ SECURITY_STATUS SEC_ENTRY RefuseSchCredentials(LPWSTR principal, LPWSTR package,
 // or with one beyond the attempt's, Windows would wait past the limit
 // (15 s for each address by default); the stand-in fails at once instead.
 BOOL WINAPI FetchingChain(HCERTCHAINENGINE engine, PCCERT_CONTEXT certificate, LPFILETIME time, HCERTSTORE store,
-                          PCERT_CHAIN_PARA parameters, DWORD flags, LPVOID reserved,
-                          PCCERT_CHAIN_CONTEXT* chain) {
+                          PCERT_CHAIN_PARA parameters, DWORD flags, LPVOID reserved, PCCERT_CHAIN_CONTEXT* chain) {
     played.played = true;
-    const bool has_limit =
-        parameters->cbSize >= offsetof(CERT_CHAIN_PARA, dwUrlRetrievalTimeout) + sizeof(DWORD) &&
-        parameters->dwUrlRetrievalTimeout > 0;
-    const bool bounded = (flags & CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL) != 0 ||
-                         (has_limit && parameters->dwUrlRetrievalTimeout <= kLimits.https_connect_limit.count());
+    const bool has_limit = parameters->cbSize >= offsetof(CERT_CHAIN_PARA, dwUrlRetrievalTimeout) + sizeof(DWORD) &&
+                           parameters->dwUrlRetrievalTimeout > 0;
+    const bool bounded =
+        (flags & CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL) != 0 ||
+        (has_limit && parameters->dwUrlRetrievalTimeout <= test::kHttpsFirstLimits.https_connect_limit.count());
     if (!bounded) {
         played.refused = true;
         SetLastError(ERROR_TIMEOUT);
@@ -273,20 +263,20 @@ std::vector<ScriptedCase> Cases() {
     net::SspiCalls fetching = System();
     fetching.get_chain = &FetchingChain;
     // The reply waits behind the ticket, on a connection the service keeps.
-    const FakeReply ticket_then_reply{{kTicket, kSuccess}, milliseconds(500), false};
+    const FakeReply ticket_then_reply{{kTicket, kSuccessReply}, milliseconds(500), false};
     return {
-        {"ASessionTicketAloneIsAnsweredWithAnEmptyToken", "trusted", ticket_then_reply,
-         Renegotiating(&TicketAlone), 1, 0, true, kByTls},
-        {"AMessageAheadOfTheReplyIsAnsweredWithTheRecordsBehindIt", "trusted", FullReply(kSuccess),
-         Renegotiating(&MessageInFront), 1, 0, true, kByTls},
-        {"ARenegotiationPresentingAnotherHostsCertificateEndsTheSession", "trusted", FullReply(kSuccess),
-         another_certificate, 1, 0, false, kNoConnection},
-        {"AServiceAskingForAClientCertificateGetsNone", "asks-certificate", FullReply(kSuccess), asked, 1, 0, true,
-         kByTls},
-        {"WhereSchCredentialsIsRefusedSchannelCredForTlsOnePointTwoIsUsed", "trusted", FullReply(kSuccess),
-         older_windows, 1, 0, true, kByTls, SP_PROT_TLS1_2_CLIENT},
-        {"AChainThatWouldFetchAnIssuerDoesSoWithinTheLimit", "trusted", FullReply(kSuccess), fetching, 1, 0, true,
-         kByTls},
+        {"ASessionTicketAloneIsAnsweredWithAnEmptyToken", "trusted", ticket_then_reply, Renegotiating(&TicketAlone), 1,
+         0, true, test::kByTls},
+        {"AMessageAheadOfTheReplyIsAnsweredWithTheRecordsBehindIt", "trusted", FullReply(kSuccessReply),
+         Renegotiating(&MessageInFront), 1, 0, true, test::kByTls},
+        {"ARenegotiationPresentingAnotherHostsCertificateEndsTheSession", "trusted", FullReply(kSuccessReply),
+         another_certificate, 1, 0, false, test::kNoConnection},
+        {"AServiceAskingForAClientCertificateGetsNone", "asks-certificate", FullReply(kSuccessReply), asked, 1, 0, true,
+         test::kByTls},
+        {"WhereSchCredentialsIsRefusedSchannelCredForTlsOnePointTwoIsUsed", "trusted", FullReply(kSuccessReply),
+         older_windows, 1, 0, true, test::kByTls, SP_PROT_TLS1_2_CLIENT},
+        {"AChainThatWouldFetchAnIssuerDoesSoWithinTheLimit", "trusted", FullReply(kSuccessReply), fetching, 1, 0, true,
+         test::kByTls},
     };
 }
 
@@ -294,17 +284,18 @@ class ScriptedSchannelTest : public testing::TestWithParam<ScriptedCase> {
 protected:
     net::SocketLibrary sockets_;
     test::ScratchHttpsMemory memory_;
-    FakeAnalyzerService in_plain_{FullReply(kRaceStored)};
+    test::FakeAnalyzerService in_plain_{FullReply(test::kRaceStoredReply)};
 };
 
 TEST_P(ScriptedSchannelTest, TakesTheBranchAsWindowsGivesIt) {
     const ScriptedCase& c = GetParam();
-    FakeAnalyzerService over_tls(c.reply_over_tls);
+    test::FakeAnalyzerService over_tls(c.reply_over_tls);
     const test::TlsFront front(c.front, over_tls.port());
-    const ServiceEndpoint endpoint{"localhost", in_plain_.port(), kLimits, front.port(), memory_.place()};
-    auto record = std::make_unique<GadgetRecord>();
+    const ServiceEndpoint endpoint{"localhost", in_plain_.port(), test::kHttpsFirstLimits, front.port(),
+                                   memory_.place()};
+    auto record = std::make_unique<records::GadgetRecord>();
     std::strcpy(record->user_name, "schannel.manager@velmo.test");
-    ResultText result;
+    records::ResultText result;
     {
         const ScriptedSspi scripted(c.calls);
         SendGadgetUpdate(std::move(record), result, endpoint, LocalDayAndHour{1, 0});
