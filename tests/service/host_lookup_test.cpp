@@ -10,6 +10,7 @@
 
 #include "net/socket_library.h"
 #include "service/gadget_update_request.h"
+#include "tests/service/stand_in_resolver.h"
 #include "tests/support/fake_analyzer_service.h"
 
 namespace velmo::service {
@@ -49,18 +50,6 @@ std::optional<net::Ipv4Address> HeldLookup(const std::string&) {
     return std::nullopt;
 }
 
-// Puts a stand-in for the name server in place for as long as it lives.
-class StandInResolver {
-public:
-    explicit StandInResolver(Resolver resolver) : replaced_(ReplaceResolver(resolver)) {}
-    ~StandInResolver() { ReplaceResolver(replaced_); }
-    StandInResolver(const StandInResolver&) = delete;
-    StandInResolver& operator=(const StandInResolver&) = delete;
-
-private:
-    Resolver replaced_;
-};
-
 class HostLookupTest : public testing::Test {
 protected:
     // A service without HTTPS: the request tries TLS, then goes in plain.
@@ -72,7 +61,7 @@ protected:
 };
 
 TEST_F(HostLookupTest, TheHttpsAttemptAndThePlainRequestShareOneLookup) {
-    const StandInResolver resolver(&CountedLookup);
+    const test::StandInResolver resolver(&CountedLookup);
     lookups = 0;
     SendGadgetUpdate(std::make_unique<records::GadgetRecord>(), result_, Endpoint(), LocalDayAndHour{1, 0});
     EXPECT_EQ(result_.Utf8(), "Gadgets update completed.");
@@ -81,7 +70,7 @@ TEST_F(HostLookupTest, TheHttpsAttemptAndThePlainRequestShareOneLookup) {
 }
 
 TEST_F(HostLookupTest, ALookupThatDoesNotAnswerIsLeftOnceTheLimitsHavePassed) {
-    const StandInResolver resolver(&HeldLookup);
+    const test::StandInResolver resolver(&HeldLookup);
     SendGadgetUpdate(std::make_unique<records::GadgetRecord>(), result_, Endpoint(), LocalDayAndHour{1, 0});
     bool answered_before_the_end = false;
     {
@@ -97,7 +86,7 @@ TEST_F(HostLookupTest, ALookupThatDoesNotAnswerIsLeftOnceTheLimitsHavePassed) {
 }
 
 TEST(HostLookupDottedTest, IsItsOwnAddressWithoutALookup) {
-    const StandInResolver resolver(&CountedLookup);
+    const test::StandInResolver resolver(&CountedLookup);
     lookups = 0;
     const HostLookup lookup("127.0.0.1");
     EXPECT_EQ(lookup.Address(milliseconds(0)), net::ParseDottedIpv4("127.0.0.1"));
