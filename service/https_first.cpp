@@ -1,5 +1,7 @@
 #include "service/https_first.h"
 
+#include <utility>
+
 #include "service/exchange_request.h"
 #include "service/host_lookup.h"
 #include "service/https_memory.h"
