@@ -116,7 +116,7 @@ std::string UsageText() {
            std::to_string(kMaxCredentialBytes) +
            " bytes of UTF-8 each.\n"
            "The analyzer service is asked over HTTPS first; once a service has answered over HTTPS,\n"
-           "it is never asked in plain HTTP again.\n"
+           "it is never asked in plain HTTP again, unless --service-https-port 0 turns HTTPS off.\n"
            "\n"
            "Options:\n"
            "  --driver HOST:PORT   browser driver (default localhost:9515)\n"
@@ -132,7 +132,8 @@ std::string UsageText() {
            "  --service-https-port N\n"
            "                       analyzer service HTTPS port, tried first (default " +
            std::to_string(build::kServiceHttpsPort) +
-           "; 0: plain HTTP only)\n"
+           "; 0: HTTPS off, plain HTTP\n"
+           "                       only, even for a service that answered over HTTPS)\n"
            "  --dry-run            gadgets only: collect and print the record, send nothing\n"
            "  --quiet              no progress lines on standard error\n"
            "\n"

@@ -1,12 +1,18 @@
-// Both requests' outcomes, given any reply in any reads and any failure of
-// the connection (input: see ParseScript), HTTPS first. The outcome is one of
-// the request's own, decided by the last of its phrases that the kept reply
-// holds, or no connection when nothing came back; the message is the fixed
-// text of that outcome; the request went out as one GET with only the Host
-// and Content-Length headers, and each connection was closed. The reply that
-// decides is the one over TLS when it holds a known phrase or its host was
-// remembered, which then is never reached in plain HTTP; a host is
-// remembered once its TLS reply holds a known phrase.
+// Both requests' outcomes, HTTPS first, given any reply in any reads and any
+// failure of the connection on each of the two ports, scripted apart (input:
+// see ParseScript). The reply that decides, and so the outcome, is worked
+// out here from the script and what the client read, by rules of this
+// target's own: a reply over TLS that ended at its announced length or with
+// the service's close_notify is whole; a whole one is the service's when
+// its status line says 2xx and it holds a phrase of the request, and is
+// then remembered; any other whole one is another site's. The plain port is
+// reached only for a host never remembered, when the HTTPS attempt failed
+// before the request went out or drew another site's reply; otherwise the
+// TLS reply as it came decides, and with nothing at all there is no
+// connection. The outcome is the last of the request's phrases that the
+// deciding reply holds, the message its fixed text; the request went out as
+// one GET with only the Host and Content-Length headers, each connection was
+// closed, and a memory that cannot be read is never rewritten.
 
 #include <unistd.h>
 
@@ -68,43 +74,98 @@ constexpr Expected kSignUpOutcomes[] = {
 
 constexpr char kHost[] = "127.0.0.1";
 
-// A memory of this process's own, emptied for each request.
+// A memory of this process's own, set for each request.
 class FuzzMemory {
 public:
     FuzzMemory()
         : place_(std::filesystem::temp_directory_path() / ("velmo-fuzz-https-" + std::to_string(getpid())) /
-                 "https-services") {}
+                 "https-services") {
+        std::filesystem::create_directories(place_.parent_path());
+    }
     ~FuzzMemory() {
         std::error_code ignored;
         std::filesystem::remove_all(place_.parent_path(), ignored);
     }
 
-    const std::filesystem::path& Reset(bool remembered) const {
+    const std::filesystem::path& Reset(const fuzz::ScriptInput& script) const {
         std::error_code ignored;
         std::filesystem::remove(place_, ignored);
-        if (remembered) {
+        if (script.unreadable_memory) {
+            std::filesystem::create_symlink(place_.filename(), place_);
+        } else if (script.remembered) {
             RememberHttps(place_, kHost);
         }
         return place_;
+    }
+
+    // Still the link that leads to itself.
+    bool StillUnreadable() const {
+        std::error_code error;
+        return std::filesystem::read_symlink(place_, error) == place_.filename();
     }
 
 private:
     std::filesystem::path place_;
 };
 
-template <std::size_t N>
-const Expected& OutcomeOf(const fuzz::ScriptedExchange& exchange, const std::string& kept,
-                          const Expected (&outcomes)[N]) {
-    if (exchange.request.empty() || kept.empty()) {
-        return outcomes[0];
+// What the searches see of a reply: up to its first zero byte.
+std::string_view TextOf(const std::string& kept) { return std::string_view(kept.data(), std::strlen(kept.c_str())); }
+
+// "HTTP/<version> 2xx", then a space or the status line's end.
+bool SaysSuccess(std::string_view text) {
+    std::string_view line = text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            line = text.substr(0, i);
+            break;
+        }
     }
+    const std::size_t first_space = line.find(' ');
+    if (line.substr(0, 5) != "HTTP/" || first_space == std::string_view::npos) {
+        return false;
+    }
+    std::string_view code = line.substr(first_space + 1);
+    code = code.substr(0, code.find(' '));
+    return code.size() == 3 && code[0] == '2' && code[1] >= '0' && code[1] <= '9' && code[2] >= '0' && code[2] <= '9';
+}
+
+// The outcome a reply's text gives: the last phrase of the list it holds.
+template <std::size_t N>
+const Expected& OutcomeOfText(std::string_view text, const Expected (&outcomes)[N]) {
     const Expected* decided = &outcomes[1];
     for (const Expected& candidate : outcomes) {
-        if (!candidate.phrase.empty() && ReplyText(kept).find(candidate.phrase) != std::string_view::npos) {
+        if (!candidate.phrase.empty() && text.find(candidate.phrase) != std::string_view::npos) {
             decided = &candidate;
         }
     }
     return *decided;
+}
+
+template <std::size_t N>
+bool HoldsAPhrase(std::string_view text, const Expected (&outcomes)[N]) {
+    return !OutcomeOfText(text, outcomes).phrase.empty();
+}
+
+// What came of the HTTPS attempt, as the script and the client's reads show.
+struct OverTls {
+    // A session was started, so the request was handed to it.
+    bool handed = false;
+    std::string kept;
+    bool whole = false;
+    bool the_services = false;
+};
+
+template <std::size_t N>
+OverTls WhatCameOverTls(const fuzz::ScriptInput& script, const Expected (&outcomes)[N]) {
+    OverTls tls;
+    const fuzz::ScriptedExchange& exchange = fuzz::TlsExchange();
+    tls.handed = script.tls && script.tls->service.accepts;
+    tls.kept = fuzz::KeptTlsReply(kReplyBufferSize);
+    // Reading stops before the script's end only at an announced length.
+    tls.whole = tls.handed && !tls.kept.empty() &&
+                (exchange.reads_after_end == 0 || (script.tls->service.end == 0 && script.tls->service.close_notify));
+    tls.the_services = tls.whole && SaysSuccess(TextOf(tls.kept)) && HoldsAPhrase(TextOf(tls.kept), outcomes);
+    return tls;
 }
 
 void CheckRequest(const fuzz::ScriptedExchange& exchange, std::string_view script) {
@@ -120,23 +181,41 @@ void CheckRequest(const fuzz::ScriptedExchange& exchange, std::string_view scrip
 }
 
 template <std::size_t N>
-void CheckOutcome(Outcome outcome, const ResultText& result, const Expected (&outcomes)[N], std::string_view script,
-                  bool remembered, const std::filesystem::path& memory) {
-    const fuzz::ScriptedExchange& tls = fuzz::TlsExchange();
+void CheckOutcome(Outcome outcome, const ResultText& result, const Expected (&outcomes)[N], std::string_view name,
+                  const fuzz::ScriptInput& script, const FuzzMemory& memory, const std::filesystem::path& place) {
     const fuzz::ScriptedExchange& plain = fuzz::LastExchange();
-    const std::string kept_over_tls = fuzz::KeptTlsReply(kReplyBufferSize);
-    const bool tls_counts = !OutcomeOf(tls, kept_over_tls, outcomes).phrase.empty();
-    const bool over_tls = tls_counts || remembered;
-    const Expected& expected = over_tls ? OutcomeOf(tls, kept_over_tls, outcomes)
-                                        : OutcomeOf(plain, fuzz::KeptReply(kReplyBufferSize), outcomes);
-    FUZZ_CHECK(outcome == expected.outcome, "the last phrase the deciding reply holds decides the outcome");
-    FUZZ_CHECK(result.Utf8() == expected.message, "the message is the outcome's fixed text");
-    FUZZ_CHECK(tls.opened == 1 && tls.closed == 1, "every request tries HTTPS first, and closes that connection");
-    FUZZ_CHECK(plain.opened == (over_tls ? 0 : 1) && plain.closed == plain.opened,
-               "plain HTTP only for a host never seen on HTTPS whose attempt failed");
-    FUZZ_CHECK(RemembersHttps(memory, kHost) == over_tls, "a host is remembered once its TLS reply holds a phrase");
-    CheckRequest(tls, script);
-    CheckRequest(plain, script);
+    const OverTls tls = WhatCameOverTls(script, outcomes);
+    const bool remembered = script.remembered || script.unreadable_memory;
+    const bool another_site = tls.whole && !tls.the_services;
+    const bool in_plain = (!tls.handed || another_site) && !remembered;
+
+    const Expected* expected = &outcomes[0];
+    if (in_plain) {
+        const std::string kept = fuzz::KeptReply(kReplyBufferSize);
+        if (!plain.request.empty() && !kept.empty()) {
+            expected = &OutcomeOfText(TextOf(kept), outcomes);
+        }
+    } else if (tls.handed && !another_site && !tls.kept.empty()) {
+        expected = &OutcomeOfText(TextOf(tls.kept), outcomes);
+    }
+    FUZZ_CHECK(outcome == expected->outcome, "the last phrase the deciding reply holds decides the outcome");
+    FUZZ_CHECK(result.Utf8() == expected->message, "the message is the outcome's fixed text");
+    FUZZ_CHECK(fuzz::TlsExchange().opened == 1 && fuzz::TlsExchange().closed == 1,
+               "every request tries HTTPS first, and closes that connection");
+    FUZZ_CHECK(plain.opened == (in_plain ? 1 : 0) && plain.closed == plain.opened,
+               "plain HTTP only for a host never remembered, before a request went over TLS or after another "
+               "site's reply");
+    FUZZ_CHECK(RemembersHttps(place, kHost) == (remembered || tls.the_services),
+               "a host is remembered once the service's whole reply came over TLS");
+    FUZZ_CHECK(!script.unreadable_memory || memory.StillUnreadable(),
+               "a memory that cannot be read is never rewritten");
+    CheckRequest(fuzz::TlsExchange(), name);
+    CheckRequest(plain, name);
+}
+
+void ScriptBothPorts(const fuzz::ScriptInput& script) {
+    fuzz::Script(script.plain.service,
+                 script.tls ? std::optional(script.tls->service) : std::optional<fuzz::ScriptedService>());
 }
 
 }  // namespace
@@ -144,22 +223,21 @@ void CheckOutcome(Outcome outcome, const ResultText& result, const Expected (&ou
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const FuzzMemory memory;
     const fuzz::ScriptInput script = fuzz::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
-    const auto tls = script.offers_tls ? std::optional(script.service) : std::nullopt;
 
-    fuzz::Script(script.service, tls);
-    ServiceEndpoint service{kHost, fuzz::kPlainPort, std::nullopt, fuzz::kHttpsPort, memory.Reset(script.remembered)};
+    ScriptBothPorts(script);
+    ServiceEndpoint service{kHost, fuzz::kPlainPort, std::nullopt, fuzz::kHttpsPort, memory.Reset(script)};
     auto gadgets = std::make_unique<GadgetRecord>();
     std::strcpy(gadgets->user_name, "fuzz.manager@velmo.test");
     ResultText gadget_result;
     CheckOutcome(SendGadgetUpdate(std::move(gadgets), gadget_result, service, LocalDayAndHour{1, 0}), gadget_result,
-                 kGadgetOutcomes, "gadgetsupdate.php", script.remembered, service.https_memory);
+                 kGadgetOutcomes, "gadgetsupdate.php", script, memory, service.https_memory);
 
-    fuzz::Script(script.service, tls);
-    service.https_memory = memory.Reset(script.remembered);
+    ScriptBothPorts(script);
+    service.https_memory = memory.Reset(script);
     auto signup = std::make_unique<SignUpRecord>();
     std::strcpy(signup->user_name, "fuzz.manager@velmo.test");
     ResultText signup_result;
     CheckOutcome(SendSignUp(std::move(signup), signup_result, service), signup_result, kSignUpOutcomes,
-                 "registration.php", script.remembered, service.https_memory);
+                 "registration.php", script, memory, service.https_memory);
     return 0;
 }

@@ -69,13 +69,16 @@ void AppendReads(std::vector<std::string>& reads, std::string_view bytes, const 
     }
 }
 
-ScriptInput ParseScript(std::string_view input) {
-    constexpr std::size_t kMostRepeats = 64;
-    const std::size_t line_end = std::min(input.find('\n'), input.size());
-    std::string_view settings = input.substr(0, line_end);
-    const std::string_view reply = input.substr(std::min(line_end + 1, input.size()));
+namespace {
 
-    ScriptInput script;
+// One port's part; the words that belong to the whole script go to it.
+PortScript ParsePort(std::string_view part, ScriptInput& script) {
+    constexpr std::size_t kMostRepeats = 64;
+    const std::size_t line_end = std::min(part.find('\n'), part.size());
+    std::string_view settings = part.substr(0, line_end);
+    const std::string_view reply = part.substr(std::min(line_end + 1, part.size()));
+
+    PortScript port;
     std::size_t repeats = 1;
     while (!settings.empty()) {
         const std::size_t end = std::min(settings.find_first_of(", "), settings.size());
@@ -89,23 +92,38 @@ ScriptInput ParseScript(std::string_view input) {
         if (repeat && is_number) {
             repeats = std::clamp<std::size_t>(number, 1, kMostRepeats);
         } else if (is_number) {
-            script.read_sizes.push_back(std::clamp<std::size_t>(number, 1, kReadChunkSize));
+            port.read_sizes.push_back(std::clamp<std::size_t>(number, 1, kReadChunkSize));
         } else if (word == "refuse") {
-            script.service.accepts = false;
+            port.service.accepts = false;
         } else if (word == "deaf") {
-            script.service.takes_request = false;
+            port.service.takes_request = false;
         } else if (word == "error") {
-            script.service.end = -1;
-        } else if (word == "tls") {
-            script.offers_tls = true;
+            port.service.end = -1;
+        } else if (word == "notify") {
+            port.service.close_notify = true;
         } else if (word == "remembered") {
             script.remembered = true;
+        } else if (word == "unreadable") {
+            script.unreadable_memory = true;
         }
     }
     for (std::size_t i = 0; i < repeats; ++i) {
-        script.reply += reply;
+        port.reply += reply;
     }
-    AppendReads(script.service.chunks, script.reply, script.read_sizes);
+    AppendReads(port.service.chunks, port.reply, port.read_sizes);
+    return port;
+}
+
+}  // namespace
+
+ScriptInput ParseScript(std::string_view input) {
+    constexpr std::string_view kTlsMark = "\n@tls";
+    const std::size_t mark = input.find(kTlsMark);
+    ScriptInput script;
+    script.plain = ParsePort(input.substr(0, mark), script);
+    if (mark != std::string_view::npos) {
+        script.tls = ParsePort(input.substr(mark + kTlsMark.size()), script);
+    }
     return script;
 }
 
@@ -196,6 +214,11 @@ std::ptrdiff_t TlsSession::SendWithin(std::string_view bytes, std::chrono::milli
 
 std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chrono::milliseconds limit) {
     return net::ReceiveWithin(state_->socket, chunk, size, limit);
+}
+
+bool TlsSession::CloseNotified() const {
+    const fuzz::Port& port = PortOf(state_->socket);
+    return port.service.close_notify && port.service.end == 0 && port.exchange.reads_after_end > 0;
 }
 
 bool TlsSession::SendCloseNotify(std::chrono::milliseconds) {

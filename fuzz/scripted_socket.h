@@ -24,6 +24,9 @@ struct ScriptedService {
     // What every read after the last chunk gives: 0 (closed, or quiet for the
     // time limit) or negative (an error).
     std::ptrdiff_t end = 0;
+    // Over TLS, whether an end of 0 is the service's close_notify rather
+    // than a connection cut or gone quiet.
+    bool close_notify = false;
 };
 
 // What the client did with its connection to one port.
@@ -48,19 +51,29 @@ const ScriptedExchange& TlsExchange();
 std::string KeptReply(std::size_t limit);
 std::string KeptTlsReply(std::size_t limit);
 
-// A script from a fuzz input: a first line of settings, then the reply. The
+// One port's part of a fuzz input: a line of settings, then the reply. The
 // settings are numbers, the sizes of the reads in turn (repeated as needed,
 // 10240 when none are given), and words: "x<N>" repeats the reply N times (at
-// most 64) to make it large, "refuse" refuses the connection, "deaf" fails
-// the request's sending, "error" ends the reply with a read error instead of
-// a close; "tls" has the same service answer over TLS on the HTTPS port too,
-// and "remembered" says that its host was seen speaking HTTPS before.
-struct ScriptInput {
+// most 64) to make it large, "refuse" refuses the connection (over TLS: the
+// handshake fails), "deaf" fails the request's sending, "error" ends the
+// reply with a read error instead of a close, "notify" ends it over TLS with
+// the service's close_notify.
+struct PortScript {
     ScriptedService service;
     std::string reply;
     std::vector<std::size_t> read_sizes;
-    bool offers_tls = false;
+};
+
+// A script from a fuzz input: the plain port's part, then, from a line that
+// starts with "@tls", the HTTPS port's part, whose settings go on after that
+// mark; without one nothing listens on the HTTPS port. Either settings line
+// may also say "remembered" (the host was seen speaking HTTPS before) or
+// "unreadable" (the memory of such hosts cannot be read).
+struct ScriptInput {
+    PortScript plain;
+    std::optional<PortScript> tls;
     bool remembered = false;
+    bool unreadable_memory = false;
 };
 ScriptInput ParseScript(std::string_view input);
 

@@ -1,5 +1,5 @@
 // The reading of the analyzer service's reply, fed any bytes in any reads
-// (input: see ParseScript), once as they come and once framed behind a status
+// (input: the plain part of a script, see ParseScript), once as they come and once framed behind a status
 // line and a length header that announces exactly those bytes, with more
 // bytes waiting after them; each in plain HTTP and as the decrypted stream
 // over TLS, which is read the same way. The kept reply is the reads before the first
@@ -34,12 +34,13 @@ constexpr Channel kChannels[] = {{false, fuzz::LastExchange, fuzz::KeptReply},
 
 std::string ReceiveOn(const Channel& channel, fuzz::ScriptedService service) {
     ServiceConnection connection;
+    const HostLookup lookup("127.0.0.1");
     if (channel.tls) {
         fuzz::Script({}, std::move(service));
-        FUZZ_CHECK(connection.OpenTls("127.0.0.1", fuzz::kHttpsPort, kLimit), "the scripted service speaks TLS");
+        FUZZ_CHECK(connection.OpenTls(lookup, fuzz::kHttpsPort, kLimit), "the scripted service speaks TLS");
     } else {
         fuzz::Script(std::move(service));
-        FUZZ_CHECK(connection.Open("127.0.0.1", fuzz::kPlainPort, kLimit), "the scripted service accepts");
+        FUZZ_CHECK(connection.Open(lookup, fuzz::kPlainPort, kLimit), "the scripted service accepts");
     }
     FUZZ_CHECK(connection.Send("GET /gadgetsupdate.php?a0=28 HTTP/1.1\r\n\r\n", kLimit) > 0, "the request is sent");
     std::string reply;
@@ -70,7 +71,7 @@ bool AnnouncesLength(std::string_view text) {
     return number.find_first_not_of('0') != std::string_view::npos;
 }
 
-void ReadsAsTheRulesSay(const Channel& channel, const fuzz::ScriptInput& script) {
+void ReadsAsTheRulesSay(const Channel& channel, const fuzz::PortScript& script) {
     const std::string reply = ReceiveOn(channel, script.service);
     const fuzz::ScriptedExchange& raw = channel.exchange();
     if (raw.chunks_read < script.service.chunks.size()) {
@@ -98,7 +99,7 @@ void ReadsAsTheRulesSay(const Channel& channel, const fuzz::ScriptInput& script)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::ScriptInput script = fuzz::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::PortScript script = fuzz::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size)).plain;
     script.service.accepts = true;
     script.service.takes_request = true;
     for (const Channel& channel : kChannels) {

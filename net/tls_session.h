@@ -38,6 +38,11 @@ public:
     // negative on error.
     std::ptrdiff_t ReceiveWithin(char* chunk, std::size_t size, std::chrono::milliseconds limit);
 
+    // Whether the service has ended the session with its close_notify, which
+    // shows that what it sent is whole; an end cut short on the way never
+    // carries one.
+    bool CloseNotified() const;
+
     // Sends the close_notify alert once writable within the limit; false when
     // it could not be sent.
     bool SendCloseNotify(std::chrono::milliseconds limit);

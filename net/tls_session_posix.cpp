@@ -29,19 +29,36 @@ using OwnedBio = std::unique_ptr<BIO, FreeBio>;
 // Room for one whole TLS record and its framing.
 constexpr std::size_t kRecordRoom = 16 * 1024 + 2048;
 
+// The client settings every session shares, made on first use: loading the
+// system's trust store costs several times a local handshake. The default
+// verify paths are that store, or the file SSL_CERT_FILE names. Null when
+// they cannot be made.
+SSL_CTX* ClientContext() {
+    static const OwnedContext context = [] {
+        OwnedContext made(SSL_CTX_new(TLS_client_method()));
+        if (!made || SSL_CTX_set_min_proto_version(made.get(), TLS1_2_VERSION) != 1 ||
+            SSL_CTX_set_default_verify_paths(made.get()) != 1) {
+            return OwnedContext();
+        }
+        SSL_CTX_set_verify(made.get(), SSL_VERIFY_PEER, nullptr);
+        return made;
+    }();
+    return context.get();
+}
+
 }  // namespace
 
 // The engine works on two memory buffers, and the session moves their bytes
 // over the socket with the socket calls' own limits.
 struct TlsSession::State {
     SocketHandle socket;
-    OwnedContext context;
     OwnedSsl ssl;
     // Both owned by `ssl`.
     BIO* from_service = nullptr;
     BIO* to_service = nullptr;
     // After a fatal error no alert may be sent any more.
     bool failed = false;
+    bool close_notified = false;
 
     // Sends what the engine has written for the service: as SendWholeWithin,
     // and 1 when there was nothing to send.
@@ -105,15 +122,11 @@ std::unique_ptr<TlsSession> TlsSession::Start(SocketHandle socket, const std::st
     const Deadline deadline(limit);
     auto state = std::make_unique<State>();
     state->socket = socket;
-    // The default verify paths are the system's trust store, or the file
-    // SSL_CERT_FILE names.
-    state->context.reset(SSL_CTX_new(TLS_client_method()));
-    if (!state->context || SSL_CTX_set_min_proto_version(state->context.get(), TLS1_2_VERSION) != 1 ||
-        SSL_CTX_set_default_verify_paths(state->context.get()) != 1) {
+    SSL_CTX* const context = ClientContext();
+    if (context == nullptr) {
         return nullptr;
     }
-    SSL_CTX_set_verify(state->context.get(), SSL_VERIFY_PEER, nullptr);
-    state->ssl.reset(SSL_new(state->context.get()));
+    state->ssl.reset(SSL_new(context));
     OwnedBio from_service(BIO_new(BIO_s_mem()));
     OwnedBio to_service(BIO_new(BIO_s_mem()));
     if (!state->ssl || !from_service || !to_service || !ExpectHost(state->ssl.get(), host)) {
@@ -161,6 +174,7 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
         }
         const int error = state_->ErrorOf(read);
         if (error == SSL_ERROR_ZERO_RETURN) {
+            state_->close_notified = true;
             return 0;
         }
         // Reading can leave an answer owed to the service, such as to a key update.
@@ -173,6 +187,8 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
         }
     }
 }
+
+bool TlsSession::CloseNotified() const { return state_->close_notified; }
 
 bool TlsSession::SendCloseNotify(std::chrono::milliseconds limit) {
     if (state_->failed) {

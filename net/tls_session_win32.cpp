@@ -6,10 +6,8 @@
 // SCH_CREDENTIALS, which TLS 1.3 needs, after the UNICODE_STRING it names.
 #include <subauth.h>
 #define SCHANNEL_USE_BLACKLISTS
-#define SECURITY_WIN32
+#include "net/sspi_calls.h"
 #include <schannel.h>
-#include <security.h>
-#include <wincrypt.h>
 
 #include <algorithm>
 #include <array>
@@ -23,8 +21,14 @@ namespace {
 
 // Room for one whole TLS record and its framing.
 constexpr std::size_t kRecordRoom = 16 * 1024 + 2048;
+// USE_SUPPLIED_CREDS: a service that asks for a client certificate gets
+// none, rather than SEC_I_INCOMPLETE_CREDENTIALS ending the handshake.
 constexpr ULONG kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT | ISC_REQ_CONFIDENTIALITY |
-                                  ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM;
+                                  ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM | ISC_REQ_USE_SUPPLIED_CREDS;
+constexpr DWORD kNoCertificateOfOurs =
+    SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
+// A TLS record's content type, in its header even when the rest is encrypted.
+constexpr char kAlertRecord = 21;
 
 // Owns an SSPI handle, a credentials handle or a security context, once the
 // call that makes it has succeeded; `Free` gives it back.
@@ -55,21 +59,28 @@ using SecurityContext = SspiHandle<DeleteSecurityContext>;
 
 // Schannel's client credentials: no certificate of ours, TLS 1.2 or newer,
 // and the service's certificate left to Verified below, which Schannel under
-// Wine would never check on its own.
-bool Acquire(Credentials& credentials) {
+// Wine would never check on its own. Windows before 10 1809 refuses
+// SCH_CREDENTIALS: there SCHANNEL_CRED is the documented form, for TLS 1.2.
+bool Acquire(const SspiCalls& calls, Credentials& credentials) {
     TLS_PARAMETERS parameters{};
     parameters.grbitDisabledProtocols = ~static_cast<DWORD>(SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT);
     SCH_CREDENTIALS wanted{};
     wanted.dwVersion = SCH_CREDENTIALS_VERSION;
-    wanted.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
+    wanted.dwFlags = kNoCertificateOfOurs;
     wanted.cTlsParameters = 1;
     wanted.pTlsParameters = &parameters;
-    if (AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr, &wanted,
-                                  nullptr, nullptr, credentials.Get(), nullptr) != SEC_E_OK) {
-        return false;
+    SCHANNEL_CRED older{};
+    older.dwVersion = SCHANNEL_CRED_VERSION;
+    older.grbitEnabledProtocols = SP_PROT_TLS1_2_CLIENT;
+    older.dwFlags = kNoCertificateOfOurs;
+    for (void* form : {static_cast<void*>(&wanted), static_cast<void*>(&older)}) {
+        if (calls.acquire_credentials(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr, form,
+                                      nullptr, nullptr, credentials.Get(), nullptr) == SEC_E_OK) {
+            credentials.Made();
+            return true;
+        }
     }
-    credentials.Made();
-    return true;
+    return false;
 }
 
 struct FreeContextBufferOf {
@@ -94,6 +105,7 @@ std::wstring WideHost(const std::string& host) { return std::wstring(host.begin(
 struct TlsSession::State {
     SocketHandle socket;
     std::wstring host;
+    SspiCalls calls;
     Credentials credentials;
     SecurityContext context;
     SecPkgContext_StreamSizes sizes{};
@@ -104,16 +116,17 @@ struct TlsSession::State {
     std::size_t plain_taken = 0;
     bool service_closed = false;
 
-    // The one handshake loop: the first handshake, one the service asks for
-    // again later, and the closing alert after ApplyControlToken. Calls
+    // The one handshake loop: the first handshake, the messages a service
+    // sends after it (`answering` them: a renegotiation, TLS 1.3's session
+    // tickets), and the closing alert after ApplyControlToken. Calls
     // InitializeSecurityContext on what has been received, sends what it
     // gives, and reads more while it asks for more, within the deadline.
-    bool Negotiate(const Deadline& deadline);
+    bool Negotiate(const Deadline& deadline, bool answering = false);
     // One read from the socket onto `received`: as ReceiveWithin.
     std::ptrdiff_t Feed(std::chrono::milliseconds limit);
     // Whether the service's certificate chains to a trusted root and names
-    // the host, over TLS 1.2 or newer.
-    bool Verified();
+    // the host, over TLS 1.2 or newer, the chain built within the deadline.
+    bool Verified(const Deadline& deadline);
 };
 
 std::ptrdiff_t TlsSession::State::Feed(std::chrono::milliseconds limit) {
@@ -125,7 +138,7 @@ std::ptrdiff_t TlsSession::State::Feed(std::chrono::milliseconds limit) {
     return read;
 }
 
-bool TlsSession::State::Negotiate(const Deadline& deadline) {
+bool TlsSession::State::Negotiate(const Deadline& deadline, bool answering) {
     for (bool read_first = false;; read_first = received.empty()) {
         if (read_first && Feed(deadline.Left()) <= 0) {
             return false;
@@ -137,10 +150,12 @@ bool TlsSession::State::Negotiate(const Deadline& deadline) {
         SecBufferDesc output_description{SECBUFFER_VERSION, 1, output};
         ULONG attributes = 0;
         CtxtHandle* existing = context.Existing();
-        const SECURITY_STATUS status =
-            InitializeSecurityContextW(credentials.Get(), existing, host.data(), kContextRequest, 0, 0,
-                                       received.empty() ? nullptr : &input_description, 0, context.Get(),
-                                       &output_description, &attributes, nullptr);
+        // A message after the handshake goes back with what followed it as
+        // the token, even when nothing did.
+        const bool with_input = answering || !received.empty();
+        const SECURITY_STATUS status = calls.initialize_context(
+            credentials.Get(), existing, host.data(), kContextRequest, 0, 0, with_input ? &input_description : nullptr,
+            0, context.Get(), &output_description, &attributes, nullptr);
         if (existing == nullptr && (status == SEC_E_OK || status == SEC_I_CONTINUE_NEEDED)) {
             context.Made();
         }
@@ -171,15 +186,15 @@ bool TlsSession::State::Negotiate(const Deadline& deadline) {
     }
 }
 
-bool TlsSession::State::Verified() {
+bool TlsSession::State::Verified(const Deadline& deadline) {
     // Wine negotiates the protocols the credentials disable.
     SecPkgContext_ConnectionInfo connection{};
-    if (QueryContextAttributesW(context.Get(), SECPKG_ATTR_CONNECTION_INFO, &connection) != SEC_E_OK ||
+    if (calls.query_attributes(context.Get(), SECPKG_ATTR_CONNECTION_INFO, &connection) != SEC_E_OK ||
         (connection.dwProtocol & (SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT)) == 0) {
         return false;
     }
     PCCERT_CONTEXT presented = nullptr;
-    if (QueryContextAttributesW(context.Get(), SECPKG_ATTR_REMOTE_CERT_CONTEXT, &presented) != SEC_E_OK ||
+    if (calls.query_attributes(context.Get(), SECPKG_ATTR_REMOTE_CERT_CONTEXT, &presented) != SEC_E_OK ||
         presented == nullptr) {
         return false;
     }
@@ -191,9 +206,16 @@ bool TlsSession::State::Verified() {
     chain_parameters.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
     chain_parameters.RequestedUsage.Usage.cUsageIdentifier = 1;
     chain_parameters.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
+    // A missing issuer is fetched from the address the certificate names,
+    // which would wait 15 s by default; 0 would mean that default.
+    const std::chrono::milliseconds left = deadline.Left();
+    if (left.count() <= 0) {
+        return false;
+    }
+    chain_parameters.dwUrlRetrievalTimeout = static_cast<DWORD>(left.count());
     PCCERT_CHAIN_CONTEXT built = nullptr;
-    if (!CertGetCertificateChain(nullptr, certificate.get(), nullptr, certificate->hCertStore, &chain_parameters, 0,
-                                 nullptr, &built)) {
+    if (!calls.get_chain(nullptr, certificate.get(), nullptr, certificate->hCertStore, &chain_parameters, 0, nullptr,
+                         &built)) {
         return false;
     }
     const CertificateChain chain(built);
@@ -211,8 +233,7 @@ bool TlsSession::State::Verified() {
     policy.pvExtraPolicyPara = &server;
     CERT_CHAIN_POLICY_STATUS verdict{};
     verdict.cbSize = sizeof verdict;
-    return CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &verdict) &&
-           verdict.dwError == 0;
+    return calls.verify_chain_policy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &verdict) && verdict.dwError == 0;
 }
 
 TlsSession::TlsSession(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -225,8 +246,9 @@ std::unique_ptr<TlsSession> TlsSession::Start(SocketHandle socket, const std::st
     auto state = std::make_unique<State>();
     state->socket = socket;
     state->host = WideHost(host);
-    if (!Acquire(state->credentials) || !state->Negotiate(deadline) || !state->Verified() ||
-        QueryContextAttributesW(state->context.Get(), SECPKG_ATTR_STREAM_SIZES, &state->sizes) != SEC_E_OK) {
+    state->calls = CurrentSspiCalls();
+    if (!Acquire(state->calls, state->credentials) || !state->Negotiate(deadline) || !state->Verified(deadline) ||
+        state->calls.query_attributes(state->context.Get(), SECPKG_ATTR_STREAM_SIZES, &state->sizes) != SEC_E_OK) {
         return nullptr;
     }
     return std::unique_ptr<TlsSession>(new TlsSession(std::move(state)));
@@ -246,7 +268,7 @@ std::ptrdiff_t TlsSession::SendWithin(std::string_view bytes, std::chrono::milli
             {0, SECBUFFER_EMPTY, nullptr},
         };
         SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
-        if (EncryptMessage(state_->context.Get(), 0, &description, 0) != SEC_E_OK) {
+        if (state_->calls.encrypt(state_->context.Get(), 0, &description, 0) != SEC_E_OK) {
             return -1;
         }
         const std::size_t length = buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer;
@@ -271,12 +293,13 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
             return 0;
         }
         if (!state.received.empty()) {
+            const bool alert = state.received.front() == kAlertRecord;
             SecBuffer buffers[4] = {{static_cast<ULONG>(state.received.size()), SECBUFFER_DATA, state.received.data()},
                                     {0, SECBUFFER_EMPTY, nullptr},
                                     {0, SECBUFFER_EMPTY, nullptr},
                                     {0, SECBUFFER_EMPTY, nullptr}};
             SecBufferDesc description{SECBUFFER_VERSION, 4, buffers};
-            const SECURITY_STATUS status = DecryptMessage(state.context.Get(), &description, 0, nullptr);
+            const SECURITY_STATUS status = state.calls.decrypt(state.context.Get(), &description, 0, nullptr);
             if (status == SEC_E_OK || status == SEC_I_RENEGOTIATE || status == SEC_I_CONTEXT_EXPIRED) {
                 // The buffers point into `received`: take what they hold before it changes.
                 state.plain.clear();
@@ -291,9 +314,16 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
                     }
                 }
                 state.received = std::move(extra);
-                state.service_closed = status == SEC_I_CONTEXT_EXPIRED;
-                if (status == SEC_I_RENEGOTIATE && !state.Negotiate(Deadline(limit))) {
-                    return -1;
+                // Wine hands the service's close_notify over as an alert
+                // record that decrypts to nothing.
+                state.service_closed = status == SEC_I_CONTEXT_EXPIRED ||
+                                       (status == SEC_E_OK && alert && state.plain.empty() && state.received.empty());
+                if (status == SEC_I_RENEGOTIATE) {
+                    // A new handshake may present another certificate.
+                    const Deadline deadline(limit);
+                    if (!state.Negotiate(deadline, true) || !state.Verified(deadline)) {
+                        return -1;
+                    }
                 }
                 continue;
             }
@@ -308,11 +338,13 @@ std::ptrdiff_t TlsSession::ReceiveWithin(char* chunk, std::size_t size, std::chr
     }
 }
 
+bool TlsSession::CloseNotified() const { return state_->service_closed; }
+
 bool TlsSession::SendCloseNotify(std::chrono::milliseconds limit) {
     DWORD shutdown = SCHANNEL_SHUTDOWN;
     SecBuffer token{sizeof shutdown, SECBUFFER_TOKEN, &shutdown};
     SecBufferDesc description{SECBUFFER_VERSION, 1, &token};
-    if (ApplyControlToken(state_->context.Get(), &description) != SEC_E_OK) {
+    if (state_->calls.apply_control_token(state_->context.Get(), &description) != SEC_E_OK) {
         return false;
     }
     state_->received.clear();

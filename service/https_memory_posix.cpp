@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "service/https_memory.h"
@@ -22,11 +23,23 @@ std::filesystem::path UserHttpsMemory() {
     return state / "velmo-analyzer" / "https-services";
 }
 
-std::vector<std::string> ReadHttpsEntries(const std::filesystem::path& memory) {
+std::optional<std::vector<std::string>> ReadHttpsEntries(const std::filesystem::path& memory) {
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(memory, error).type();
+    if (type == std::filesystem::file_type::not_found) {
+        return std::vector<std::string>();
+    }
+    if (type != std::filesystem::file_type::regular) {
+        return std::nullopt;
+    }
     std::vector<std::string> entries;
     std::ifstream in(memory);
     for (std::string line; std::getline(in, line);) {
         entries.push_back(line);
+    }
+    // The stream is bad after a failed read, and ends short of the end.
+    if (!in.eof() || in.bad()) {
+        return std::nullopt;
     }
     return entries;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@
 // stored, unchecked.
 namespace velmo::service {
 
-// Nothing for a memory not written yet.
-std::vector<std::string> ReadHttpsEntries(const std::filesystem::path& memory);
+// No entries for a memory not written yet; nothing at all for one that is
+// there but cannot be read (access denied, a read error, no text).
+std::optional<std::vector<std::string>> ReadHttpsEntries(const std::filesystem::path& memory);
 
 // Replaces the entries, whole or not at all; false when it cannot.
 bool WriteHttpsEntries(const std::filesystem::path& memory, const std::vector<std::string>& entries);

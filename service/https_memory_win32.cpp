@@ -14,10 +14,15 @@ constexpr wchar_t kValueName[] = L"HttpsServices";
 
 std::filesystem::path UserHttpsMemory() { return L"Software\\VelmoAnalyzer\\"; }
 
-std::vector<std::string> ReadHttpsEntries(const std::filesystem::path& memory) {
+std::optional<std::vector<std::string>> ReadHttpsEntries(const std::filesystem::path& memory) {
+    const std::optional<std::vector<std::wstring>> stored =
+        win::ReadRegistryStrings(HKEY_CURRENT_USER, memory.c_str(), kValueName);
+    if (!stored) {
+        return std::nullopt;
+    }
     std::vector<std::string> entries;
-    for (const std::wstring& stored : win::ReadRegistryStrings(HKEY_CURRENT_USER, memory.c_str(), kValueName)) {
-        entries.push_back(win::Utf8FromWide(stored));
+    for (const std::wstring& text : *stored) {
+        entries.push_back(win::Utf8FromWide(text));
     }
     return entries;
 }

@@ -59,29 +59,27 @@ std::optional<std::size_t> HeaderLength(std::string_view text) {
 
 ServiceConnection::~ServiceConnection() { Close(); }
 
-bool ServiceConnection::Open(const std::string& host, int port, std::chrono::milliseconds time_limit) {
+bool ServiceConnection::Open(const HostLookup& lookup, int port, std::chrono::milliseconds time_limit) {
     Close();
+    const net::Deadline deadline(time_limit);
+    const std::optional<net::Ipv4Address> address = lookup.Address(time_limit);
+    if (!address || *address == kAnyAddress || *address == kBroadcastAddress) {
+        return false;
+    }
     const net::SocketHandle socket = net::CreateStreamSocket();
     if (socket == net::kInvalidSocket) {
         return false;
     }
     socket_.store(socket);
-    std::optional<net::Ipv4Address> address = net::ParseDottedIpv4(host);
-    if (!address) {
-        address = net::ResolveIpv4(host);
-    }
-    if (!address || *address == kAnyAddress || *address == kBroadcastAddress) {
-        return false;
-    }
-    return net::ConnectWithin(socket, *address, port, time_limit);
+    return net::ConnectWithin(socket, *address, port, deadline.Left());
 }
 
-bool ServiceConnection::OpenTls(const std::string& host, int port, std::chrono::milliseconds connect_limit) {
+bool ServiceConnection::OpenTls(const HostLookup& lookup, int port, std::chrono::milliseconds connect_limit) {
     const net::Deadline deadline(connect_limit);
-    if (!Open(host, port, connect_limit)) {
+    if (!Open(lookup, port, connect_limit)) {
         return false;
     }
-    tls_ = net::TlsSession::Start(socket_.load(), host, deadline.Left());
+    tls_ = net::TlsSession::Start(socket_.load(), lookup.host(), deadline.Left());
     return tls_ != nullptr;
 }
 
@@ -97,6 +95,7 @@ std::ptrdiff_t ServiceConnection::ReceiveChunk(char* chunk, std::size_t size, st
 std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::milliseconds time_limit) {
     reply.clear();
     reply.reserve(kReplyBufferSize);
+    reply_whole_ = false;
     std::array<char, kReadChunkSize> chunk{};
     std::optional<std::size_t> content_length;
     std::optional<std::size_t> header_length;
@@ -106,6 +105,7 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
     for (;;) {
         const std::ptrdiff_t read = ReceiveChunk(chunk.data(), chunk.size(), time_limit);
         if (read <= 0) {
+            reply_whole_ = read == 0 && tls_ && tls_->CloseNotified();
             break;
         }
         full = full || reply.size() + static_cast<std::size_t>(read) >= kReplyBufferSize;
@@ -120,6 +120,7 @@ std::size_t ServiceConnection::Receive(std::string& reply, std::chrono::millisec
         }
         if (content_length.value_or(0) != 0 && header_length.value_or(0) != 0 &&
             reply.size() == *header_length + *content_length) {
+            reply_whole_ = true;
             break;
         }
     }

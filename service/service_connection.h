@@ -9,6 +9,7 @@
 
 #include "net/socket.h"
 #include "net/tls_session.h"
+#include "service/host_lookup.h"
 
 namespace velmo::service {
 
@@ -29,13 +30,14 @@ public:
     ServiceConnection(const ServiceConnection&) = delete;
     ServiceConnection& operator=(const ServiceConnection&) = delete;
 
-    // Resolves the host unless it is a dotted IPv4 text and connects within
-    // the limit. A failed open may leave the socket for Shutdown and Close.
-    bool Open(const std::string& host, int port, std::chrono::milliseconds time_limit);
+    // Takes the looked-up address and connects, the wait for the lookup and
+    // the connect within the one limit. A failed open may leave the socket
+    // for Shutdown and Close.
+    bool Open(const HostLookup& lookup, int port, std::chrono::milliseconds time_limit);
 
-    // Opens as Open does, then starts TLS as the client of the host
-    // (net::TlsSession), the connect and the handshake within the one limit.
-    bool OpenTls(const std::string& host, int port, std::chrono::milliseconds connect_limit);
+    // Opens as Open does, then starts TLS as the client of the looked-up host
+    // (net::TlsSession), all within the one limit.
+    bool OpenTls(const HostLookup& lookup, int port, std::chrono::milliseconds connect_limit);
 
     // One send once writable: bytes sent, 0 when the limit passed first,
     // negative on error. A partial send is not repeated; over TLS the bytes
@@ -50,6 +52,12 @@ public:
     // are always the reply's beginning.
     std::size_t Receive(std::string& reply, std::chrono::milliseconds time_limit);
 
+    // Whether the last reply read ended as its service sent it: at its
+    // announced length, or over TLS with the service's close_notify, which
+    // no one on the way can forge. A plain connection's close cannot be told
+    // from one cut on the way, so there only the length counts.
+    bool ReplyWhole() const { return reply_whole_; }
+
     // Graceful close of both directions, after TLS's close_notify, waiting at
     // most `wait` for the service's close. False without a socket or when the
     // shutdown fails.
@@ -63,6 +71,7 @@ private:
     std::ptrdiff_t ReceiveChunk(char* chunk, std::size_t size, std::chrono::milliseconds time_limit);
 
     std::unique_ptr<net::TlsSession> tls_;
+    bool reply_whole_ = false;
     // Close takes the handle out in one atomic exchange, as the connection
     // is defined, though today one thread uses it: keep it atomic.
     std::atomic<net::SocketHandle> socket_{net::kInvalidSocket};

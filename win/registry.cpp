@@ -1,5 +1,6 @@
 #include "win/registry.h"
 
+#include <algorithm>
 #include <array>
 
 namespace velmo::win {
@@ -49,20 +50,41 @@ std::optional<std::wstring> ReadRegistryText(HKEY root, const wchar_t* path, con
     return text;
 }
 
-std::vector<std::wstring> ReadRegistryStrings(HKEY root, const wchar_t* path, const wchar_t* name) {
+std::optional<std::vector<std::wstring>> ReadRegistryStrings(HKEY root, const wchar_t* path, const wchar_t* name) {
+    HKEY opened = nullptr;
+    LSTATUS status = RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE, &opened);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        return std::vector<std::wstring>();
+    }
+    if (status != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    const RegistryKey key(opened);
+    DWORD type = 0;
+    std::wstring block;
     DWORD size = 0;
-    if (RegGetValueW(root, path, name, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) {
-        return {};
+    // The value may grow between the two calls.
+    do {
+        // Room for the terminators a value stored without them lacks.
+        block.assign((size + 1) / sizeof(wchar_t) + 2, L'\0');
+        size = static_cast<DWORD>((block.size() - 2) * sizeof(wchar_t));
+        status = RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(block.data()), &size);
+    } while (status == ERROR_MORE_DATA);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        return std::vector<std::wstring>();
     }
-    // Room for the terminators a value stored without them lacks.
-    std::wstring block(size / sizeof(wchar_t) + 2, L'\0');
-    size = static_cast<DWORD>(block.size() * sizeof(wchar_t));
-    if (RegGetValueW(root, path, name, RRF_RT_REG_MULTI_SZ, nullptr, block.data(), &size) != ERROR_SUCCESS) {
-        return {};
+    if (status != ERROR_SUCCESS || (type != REG_MULTI_SZ && type != REG_SZ && type != REG_EXPAND_SZ)) {
+        return std::nullopt;
     }
+    block.resize(size / sizeof(wchar_t));
+    if (type != REG_MULTI_SZ) {
+        return std::vector<std::wstring>{block.substr(0, block.find(L'\0'))};
+    }
+    // The list ends with an empty string, which is no entry of it.
+    block.resize(std::min(block.find_last_not_of(L'\0') + 1, block.size()));
     std::vector<std::wstring> strings;
-    for (std::size_t start = 0; start < block.size() && block[start] != L'\0';) {
-        const std::size_t end = block.find(L'\0', start);
+    for (std::size_t start = 0; start < block.size();) {
+        const std::size_t end = std::min(block.find(L'\0', start), block.size());
         strings.push_back(block.substr(start, end - start));
         start = end + 1;
     }

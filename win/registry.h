@@ -26,9 +26,12 @@ DWORD ReadRegistryString(HKEY key, const wchar_t* name, wchar_t* out, std::size_
 // when the key or value is missing or not a string.
 std::optional<std::wstring> ReadRegistryText(HKEY root, const wchar_t* path, const wchar_t* name);
 
-// The strings of the multi-string value `name` of `path` under `root`, in
-// their order; none when the key or value is missing or of another type.
-std::vector<std::wstring> ReadRegistryStrings(HKEY root, const wchar_t* path, const wchar_t* name);
+// The strings of the value `name` of `path` under `root`: those of a
+// multi-string value in their order, empty ones included, or a string value
+// (REG_SZ, or REG_EXPAND_SZ unexpanded) as one. None when the key or the
+// value is missing; nothing at all when either is there but cannot be read
+// (access denied, another error) or the value is not text.
+std::optional<std::vector<std::wstring>> ReadRegistryStrings(HKEY root, const wchar_t* path, const wchar_t* name);
 
 // Sets `name` in the key to a multi-string value of the strings, which hold
 // no zero; false when it cannot.

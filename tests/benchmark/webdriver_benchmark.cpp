@@ -19,6 +19,7 @@
 #include <picojson.h>
 
 #include "collect/browser_capabilities.h"
+#include "tests/benchmark/benchmark_run.h"
 #include "tests/support/test_peers.h"
 #include "tests/webdriver/test_site.h"
 #include "webdriver/client.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    int status = 1;
     try {
         Setting prepared;
         const std::string address = velmo::test::PeerAddress("chromedriver");
@@ -285,12 +287,12 @@ int main(int argc, char** argv) {
         setting = &prepared;
 
         RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        status = velmo::test::RunBenchmarksForTest(reporter);
         setting = nullptr;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "webdriver_benchmark: %s\n", failure.what());
         return 1;
     }
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -22,6 +22,7 @@ constexpr milliseconds kPause(150);
 class ExchangeRequestTest : public ::testing::Test {
 protected:
     net::SocketLibrary sockets_;
+    const HostLookup kLoopback{"127.0.0.1"};
 };
 
 struct ReplyCase {
@@ -73,10 +74,11 @@ TEST_F(ExchangeRequestTest, ReadsTheWholeReplyAndStopsWhereItEnds) {
         SCOPED_TRACE(c.name);
         FakeAnalyzerService service(c.reply);
         const auto start = std::chrono::steady_clock::now();
-        const auto reply = ExchangeRequest(service.Endpoint(limits), "gadgetsupdate.php", "a0=28", limits);
+        const Exchanged exchanged =
+            ExchangeRequest(service.Endpoint(limits), kLoopback, "gadgetsupdate.php", "a0=28", limits);
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        ASSERT_TRUE(reply.has_value());
-        EXPECT_EQ(*reply, Joined(c.reply));
+        ASSERT_TRUE(exchanged.sent);
+        EXPECT_EQ(exchanged.reply, Joined(c.reply));
         if (c.waits_out_time_limit) {
             EXPECT_GE(elapsed, limits.time_limit);
         } else {
@@ -96,7 +98,8 @@ TEST_F(ExchangeRequestTest, KeepsTheReadsBeforeTheFirstThatWouldFillTheBufferAnd
     FakeAnalyzerService service(reply);
 
     const auto start = std::chrono::steady_clock::now();
-    const auto stored = ExchangeRequest(service.Endpoint(), "gadgetsupdate.php", "a0=28", test::kQuickLimits);
+    const std::string stored =
+        ExchangeRequest(service.Endpoint(), kLoopback, "gadgetsupdate.php", "a0=28", test::kQuickLimits).reply;
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     // Nine whole chunks fit; the tenth would reach the buffer's last byte.
@@ -104,9 +107,8 @@ TEST_F(ExchangeRequestTest, KeepsTheReadsBeforeTheFirstThatWouldFillTheBufferAnd
     for (int i = 0; i < 9; ++i) {
         expected += reply.chunks[i];
     }
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->size(), expected.size());
-    EXPECT_TRUE(*stored == expected) << "the stored reply holds other bytes than the reply's first nine chunks";
+    EXPECT_EQ(stored.size(), expected.size());
+    EXPECT_TRUE(stored == expected) << "the stored reply holds other bytes than the reply's first nine chunks";
     EXPECT_GE(elapsed, 10 * reply.pause) << "the reading stopped before the service's last chunk";
 }
 
@@ -115,7 +117,8 @@ TEST_F(ExchangeRequestTest, ResolvesAHostNameAndSendsItAsTheHostHeader) {
     ServiceEndpoint endpoint = service.Endpoint();
     endpoint.host = "localhost";
 
-    ASSERT_TRUE(ExchangeRequest(endpoint, "registration.php", "a0=28", test::kQuickLimits).has_value());
+    const HostLookup lookup(endpoint.host);
+    ASSERT_FALSE(ExchangeRequest(endpoint, lookup, "registration.php", "a0=28", test::kQuickLimits).reply.empty());
     EXPECT_TRUE(test::RequestMatches(service.LastRequest(), "registration.php", "localhost", "a0=28"));
 }
 
@@ -125,7 +128,7 @@ TEST_F(ExchangeRequestTest, ClosingReleasesTheSocketOnce) {
     EXPECT_FALSE(connection.Close());
     EXPECT_FALSE(connection.Shutdown(milliseconds(10)));
 
-    ASSERT_TRUE(connection.Open("127.0.0.1", service.port(), test::kQuickLimits.time_limit));
+    ASSERT_TRUE(connection.Open(kLoopback, service.port(), test::kQuickLimits.time_limit));
     EXPECT_TRUE(connection.Shutdown(milliseconds(10)));
     EXPECT_TRUE(connection.Close());
     EXPECT_FALSE(connection.Close());

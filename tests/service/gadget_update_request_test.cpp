@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "net/socket_library.h"
 #include "service/gadget_update_query.h"
+#include "tests/service/stand_in_resolver.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
 
@@ -166,7 +168,12 @@ TEST_F(SendGadgetUpdateTest, TheLastKnownPhraseInTheReplyDecides) {
     }
 }
 
+// The name server says at once that the name has no address, as this
+// computer's own does when its answer is not lost on the way.
+std::optional<net::Ipv4Address> NoSuchName(const std::string&) { return std::nullopt; }
+
 TEST_F(SendGadgetUpdateTest, EveryFailedExchangeGivesTheConnectionMessage) {
+    const test::StandInResolver resolver(&NoSuchName);
     const ServiceLimits limits{milliseconds(1000), milliseconds(500), milliseconds(15)};
     struct Case {
         const char* name;

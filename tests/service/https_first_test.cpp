@@ -12,7 +12,9 @@
 #include "service/gadget_update_query.h"
 #include "service/gadget_update_request.h"
 #include "service/https_memory.h"
+#include "service/https_memory_store.h"
 #include "service/service_connection.h"
+#include "tests/service/https_first_services.h"
 #include "tests/service/scratch_https_memory.h"
 #include "tests/support/fake_analyzer_service.h"
 #include "tests/support/query_comparison.h"
@@ -27,24 +29,28 @@ using std::chrono::milliseconds;
 using test::FakeAnalyzerService;
 using test::FakeReply;
 using test::FullReply;
+using test::kByPlain;
+using test::kByTls;
+using test::kHttpsFirstLimits;
+using test::kNoConnection;
+using test::kOtherReply;
+using test::kRaceStoredReply;
+using test::kSuccessReply;
 
 constexpr LocalDayAndHour kNow{14, 20};
-// Which exchange decided shows in the message: the service behind TLS
-// answers "Success", the one in plain HTTP that the race is stored.
-constexpr const char* kByTls = "Gadgets update completed.";
-constexpr const char* kByPlain = "The race already exists in database.";
-constexpr const char* kOtherReply = "An error occurred.";
-constexpr const char* kNoConnection = "Unable to establish a connection. Check your internet connection.";
 
-// Short waits for both exchanges; the handshake keeps its own 5 s.
-constexpr ServiceLimits kLimits{milliseconds(1500), milliseconds(100), milliseconds(30)};
 // Shorter than the second a trickling service takes for each byte.
 constexpr ServiceLimits kTrickleLimits{milliseconds(500), milliseconds(100), milliseconds(30)};
 
-const std::string kSuccess = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nSuccess";
-const std::string kRaceStored = "HTTP/1.1 200 OK\r\nContent-Length: 35\r\n\r\nThe race already exists in database";
-// Another site on the HTTPS port.
+// Other sites on the HTTPS port: the main website's pages for a name its
+// certificate also covers.
 const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found";
+const std::string kNotFoundWithAScript =
+    "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 69\r\n\r\n"
+    "<html><script>function onSuccess(){}</script><p>Not found</p></html>\n";
+const std::string kRedirect =
+    "HTTP/1.1 301 Moved Permanently\r\nLocation: https://www.velmo.example/Success-stories/\r\n"
+    "Content-Length: 0\r\n\r\n";
 
 FakeReply OneByteASecond(const std::string& text) {
     FakeReply reply{{}, milliseconds(1000), true};
@@ -65,6 +71,19 @@ FakeReply LargerThanTheBuffer() {
     return reply;
 }
 
+// The request is taken, and the whole reply comes after the limit.
+FakeReply Late(const std::string& text) { return FakeReply{{"", text}, milliseconds(2000), true}; }
+
+// The announced body never ends, and the service never closes.
+FakeReply CutByTheLimit() {
+    return FakeReply{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nSuccess"}, milliseconds(0), false};
+}
+
+// Another site's page, cut short by a reset rather than ended by its close.
+FakeReply CutByAReset() {
+    return FakeReply{{"HTTP/1.1 404 Not Found\r\n\r\nNot fou", ""}, milliseconds(300), true, true};
+}
+
 std::unique_ptr<GadgetRecord> Record() {
     auto record = std::make_unique<GadgetRecord>();
     std::strcpy(record->user_name, "tls.manager@velmo.test");
@@ -72,12 +91,25 @@ std::unique_ptr<GadgetRecord> Record() {
     return record;
 }
 
+// What the memory holds before the request, for the host "localhost".
+using MemoryBefore = void (*)(const test::ScratchHttpsMemory& memory);
+void Empty(const test::ScratchHttpsMemory&) {}
+void Remembered(const test::ScratchHttpsMemory& memory) { RememberHttps(memory.place(), "localhost"); }
+void WithCrLf(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost\r"}); }
+void WithATrailingSpace(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost "}); }
+void WithAnEmptyEntryFirst(const test::ScratchHttpsMemory& memory) {
+    WriteHttpsEntries(memory.place(), {"", "localhost"});
+}
+void WithATrailingDot(const test::ScratchHttpsMemory& memory) { WriteHttpsEntries(memory.place(), {"localhost."}); }
+void AsOneText(const test::ScratchHttpsMemory& memory) { memory.WriteSingleText("localhost"); }
+void Unreadable(const test::ScratchHttpsMemory& memory) { memory.MakeUnreadable(); }
+
 struct HttpsCase {
     const char* name;
     // The TLS front's certificate; none for an HTTPS port nothing listens on.
     const char* certificate;
     FakeReply reply_over_tls;
-    bool remembered_before;
+    MemoryBefore memory_before;
     ServiceLimits limits;
     std::size_t requests_over_tls;
     std::size_t requests_in_plain;
@@ -85,30 +117,65 @@ struct HttpsCase {
     const char* message;
     // Bounds the whole request, where the case is about its time.
     std::optional<milliseconds> at_most = std::nullopt;
+    // The memory must still be as Unreadable left it.
+    bool unreadable_after = false;
 };
 
 void PrintTo(const HttpsCase& c, std::ostream* out) { *out << c.name; }
 
 const HttpsCase kCases[] = {
-    {"TrustedHttpsCarriesTheRequest", "trusted", FullReply(kSuccess), false, kLimits, 1, 0, true, kByTls},
-    {"AnUntrustedRootFallsBackToPlain", "untrusted-ca", FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"ACertificateForAnotherNameFallsBackToPlain", "other-name", FullReply(kSuccess), false, kLimits, 0, 1, false,
+    {"TrustedHttpsCarriesTheRequest", "trusted", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 1, 0, true,
+     kByTls},
+    {"AnUntrustedRootFallsBackToPlain", "untrusted-ca", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1, false,
      kByPlain},
-    {"AnExpiredCertificateFallsBackToPlain", "expired", FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"TlsOlderThanOnePointTwoFallsBackToPlain", "tls1.1", FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"NothingOnTheHttpsPortFallsBackToPlain", nullptr, FullReply(kSuccess), false, kLimits, 0, 1, false, kByPlain},
-    {"AReplyWithoutAKnownPhraseFallsBackToPlain", "trusted", FullReply(kNotFound), false, kLimits, 1, 1, false,
+    {"ACertificateForAnotherNameFallsBackToPlain", "other-name", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0,
+     1, false, kByPlain},
+    {"AnExpiredCertificateFallsBackToPlain", "expired", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1, false,
      kByPlain},
-    {"AReplyOfAByteASecondEndsWithinTheTimeLimit", "trusted", OneByteASecond(kSuccess), false, kTrickleLimits, 1, 1,
-     false, kByPlain, milliseconds(4000)},
-    {"AReplyLargerThanTheBufferIsCutAsInPlain", "trusted", LargerThanTheBuffer(), false, kLimits, 1, 0, true, kByTls},
-    {"ARememberedHostIsReachedOverHttps", "trusted", FullReply(kSuccess), true, kLimits, 1, 0, true, kByTls},
-    {"ARememberedHostStaysOnHttpsWithoutAKnownPhrase", "trusted", FullReply(kNotFound), true, kLimits, 1, 0, true,
-     kOtherReply},
-    {"ARememberedHostWithHttpsDownIsNoConnection", nullptr, FullReply(kSuccess), true, kLimits, 0, 0, true,
-     kNoConnection},
-    {"ARememberedHostWithARefusedCertificateIsNoConnection", "untrusted-ca", FullReply(kSuccess), true, kLimits, 0, 0,
+    {"TlsOlderThanOnePointTwoFallsBackToPlain", "tls1.1", FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1,
+     false, kByPlain},
+    {"NothingOnTheHttpsPortFallsBackToPlain", nullptr, FullReply(kSuccessReply), Empty, kHttpsFirstLimits, 0, 1, false,
+     kByPlain},
+    {"AnotherSitesPageFallsBackToPlain", "trusted", FullReply(kNotFound), Empty, kHttpsFirstLimits, 1, 1, false,
+     kByPlain},
+    {"AnotherSitesPageWithThePhraseInAScriptFallsBackToPlain", "trusted", FullReply(kNotFoundWithAScript), Empty,
+     kHttpsFirstLimits, 1, 1, false, kByPlain},
+    {"ARedirectFallsBackToPlain", "trusted", FullReply(kRedirect), Empty, kHttpsFirstLimits, 1, 1, false, kByPlain},
+    {"AReplyCutByTheLimitIsReadAsItCameWithoutASecondRequest", "trusted", CutByTheLimit(), Empty, kHttpsFirstLimits, 1,
+     0, false, kByTls},
+    {"AReplyOfAByteASecondEndsWithinTheTimeLimitWithoutASecondRequest", "trusted", OneByteASecond(kSuccessReply), Empty,
+     kTrickleLimits, 1, 0, false, kOtherReply, milliseconds(4000)},
+    {"AReplyCutByAResetIsNoOtherSite", "trusted", CutByAReset(), Empty, kHttpsFirstLimits, 1, 0, false, kOtherReply},
+    {"ALateReplyIsNoConnectionWithoutASecondRequest", "trusted", Late(kSuccessReply), Empty, kHttpsFirstLimits, 1, 0,
+     false, kNoConnection},
+    {"AServiceClosingRightAfterTheRequestIsNoConnection", "trusted", FakeReply{{}, milliseconds(0), true}, Empty,
+     kHttpsFirstLimits, 1, 0, false, kNoConnection},
+    {"AReplyLargerThanTheBufferIsCutAsInPlain", "trusted", LargerThanTheBuffer(), Empty, kHttpsFirstLimits, 1, 0, true,
+     kByTls},
+    {"ARememberedHostIsReachedOverHttps", "trusted", FullReply(kSuccessReply), Remembered, kHttpsFirstLimits, 1, 0,
+     true, kByTls},
+    {"ARememberedHostGetsNoConnectionForAnotherSitesPage", "trusted", FullReply(kNotFound), Remembered,
+     kHttpsFirstLimits, 1, 0, true, kNoConnection},
+    {"ARememberedHostWithHttpsDownIsNoConnection", nullptr, FullReply(kSuccessReply), Remembered, kHttpsFirstLimits, 0,
+     0, true, kNoConnection},
+    {"ARememberedHostWithARefusedCertificateIsNoConnection", "untrusted-ca", FullReply(kSuccessReply), Remembered,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    // The memory as a hand, an editor, another version or a failing disk
+    // leaves it: read as holding the host, it keeps the host off plain HTTP.
+    {"AMemoryOfCrLfLinesKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithCrLf, kHttpsFirstLimits, 0, 0,
      true, kNoConnection},
+    {"AMemoryWithATrailingSpaceKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithATrailingSpace,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    {"AMemoryWithAnEmptyEntryFirstKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithAnEmptyEntryFirst,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    {"AMemoryWithATrailingDotKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), WithATrailingDot,
+     kHttpsFirstLimits, 0, 0, true, kNoConnection},
+    {"AMemoryOfOneTextKeepsItsHostOnHttps", nullptr, FullReply(kSuccessReply), AsOneText, kHttpsFirstLimits, 0, 0, true,
+     kNoConnection},
+    {"AMemoryThatCannotBeReadKeepsEveryHostOnHttps", nullptr, FullReply(kSuccessReply), Unreadable, kHttpsFirstLimits,
+     0, 0, true, kNoConnection, std::nullopt, true},
+    {"AMemoryThatCannotBeReadIsNeverRewritten", "trusted", FullReply(kSuccessReply), Unreadable, kHttpsFirstLimits, 1,
+     0, true, kByTls, std::nullopt, true},
 };
 
 class HttpsFirstTest : public testing::TestWithParam<HttpsCase> {
@@ -120,7 +187,7 @@ protected:
 
     net::SocketLibrary sockets_;
     test::ScratchHttpsMemory memory_;
-    FakeAnalyzerService in_plain_{FullReply(kRaceStored)};
+    FakeAnalyzerService in_plain_{FullReply(kRaceStoredReply)};
 };
 
 TEST_P(HttpsFirstTest, SendsHttpsFirstAndFallsBackOnlyForAHostNeverSeenOnIt) {
@@ -130,9 +197,7 @@ TEST_P(HttpsFirstTest, SendsHttpsFirstAndFallsBackOnlyForAHostNeverSeenOnIt) {
     if (c.certificate != nullptr) {
         front.emplace(c.certificate, over_tls.port());
     }
-    if (c.remembered_before) {
-        RememberHttps(memory_.place(), "localhost");
-    }
+    c.memory_before(memory_);
     const ServiceEndpoint endpoint{"localhost", in_plain_.port(), c.limits, front ? front->port() : test::RefusedPort(),
                                    memory_.place()};
     ResultText result;
@@ -152,6 +217,9 @@ TEST_P(HttpsFirstTest, SendsHttpsFirstAndFallsBackOnlyForAHostNeverSeenOnIt) {
         }
     }
     EXPECT_EQ(RemembersHttps(memory_.place(), "localhost"), c.remembered_after);
+    if (c.unreadable_after) {
+        EXPECT_TRUE(memory_.StillUnreadable()) << "the memory that could not be read was rewritten";
+    }
     if (c.at_most) {
         EXPECT_LE(elapsed, *c.at_most);
     }
@@ -161,11 +229,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpsFirstTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HttpsCase>& info) { return info.param.name; });
 
 TEST_F(HttpsFirstTest, EachNameOfTheHostIsCheckedAgainstTheCertificate) {
-    FakeAnalyzerService over_tls(FullReply(kSuccess));
+    FakeAnalyzerService over_tls(FullReply(kSuccessReply));
     const test::TlsFront front("trusted", over_tls.port());
     for (const std::string& host : test::TlsTestHosts()) {
         SCOPED_TRACE(host);
-        const ServiceEndpoint endpoint{host, in_plain_.port(), kLimits, front.port(), memory_.place()};
+        const ServiceEndpoint endpoint{host, in_plain_.port(), kHttpsFirstLimits, front.port(), memory_.place()};
         ResultText result;
         SendGadgetUpdate(Record(), result, endpoint, kNow);
         EXPECT_EQ(result.Utf8(), kByTls);
@@ -178,7 +246,7 @@ TEST_F(HttpsFirstTest, EachNameOfTheHostIsCheckedAgainstTheCertificate) {
 // No HTTPS port turns HTTPS off, even for a host once seen on it.
 TEST_F(HttpsFirstTest, WithoutAnHttpsPortARememberedHostIsReachedInPlain) {
     RememberHttps(memory_.place(), "localhost");
-    const ServiceEndpoint endpoint{"localhost", in_plain_.port(), kLimits, 0, memory_.place()};
+    const ServiceEndpoint endpoint{"localhost", in_plain_.port(), kHttpsFirstLimits, 0, memory_.place()};
     ResultText result;
     SendGadgetUpdate(Record(), result, endpoint, kNow);
     EXPECT_EQ(result.Utf8(), kByPlain);

@@ -17,6 +17,16 @@ public:
 
     const std::filesystem::path& place() const { return place_; }
 
+    // The memory as one text rather than a list: on Windows a REG_SZ value,
+    // elsewhere the file holding just the text, with no line end added.
+    void WriteSingleText(const std::string& text) const;
+
+    // Leaves the memory there but unreadable: on Windows a value that is not
+    // text, elsewhere a link that leads to itself.
+    void MakeUnreadable() const;
+    // Whether the memory is still as MakeUnreadable left it.
+    bool StillUnreadable() const;
+
 private:
     std::filesystem::path place_;
 };

@@ -7,9 +7,11 @@ A test opens a control connection to the port of PORT_FILE and writes
 "KIND TARGET_PORT\\n". The front answers "PORT\\n": a new TLS port that serves
 the certificate of KIND and relays each connection to 127.0.0.1:TARGET_PORT,
 until the test closes its control connection. KIND is one of the
-certificates (trusted, untrusted-ca, other-name, expired), or tls1.1: the
-trusted certificate over TLS 1.1 at most. Nothing that is relayed is kept or
-written anywhere."""
+certificates (trusted, untrusted-ca, other-name, expired); tls1.1: the
+trusted certificate over TLS 1.1 at most; or asks-certificate: the trusted
+certificate, asking the client for an optional certificate of its own, as a
+server set up for client certificates does. Nothing that is relayed is kept
+or written anywhere."""
 
 import argparse
 import os
@@ -23,6 +25,7 @@ from pathlib import Path
 
 CERTIFICATES = ("trusted", "untrusted-ca", "other-name", "expired")
 OLD_PROTOCOL = "tls1.1"
+ASKS_CERTIFICATE = "asks-certificate"
 
 
 def server_context(certificates, kind):
@@ -33,6 +36,10 @@ def server_context(certificates, kind):
             context.minimum_version = ssl.TLSVersion.TLSv1
             context.maximum_version = ssl.TLSVersion.TLSv1_1
         context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        kind = "trusted"
+    elif kind == ASKS_CERTIFICATE:
+        context.verify_mode = ssl.CERT_OPTIONAL
+        context.load_verify_locations(certificates / "test-tls-root.pem")
         kind = "trusted"
     context.load_cert_chain(certificates / f"{kind}.crt", certificates / f"{kind}.key")
     return context
@@ -130,7 +137,7 @@ def serve_front(control, certificates):
     """One control connection: its front lives as long as it stays open."""
     with control:
         request = control.makefile("r").readline().split()
-        if len(request) != 2 or request[0] not in CERTIFICATES + (OLD_PROTOCOL,):
+        if len(request) != 2 or request[0] not in CERTIFICATES + (OLD_PROTOCOL, ASKS_CERTIFICATE):
             return
         kind, target_port = request[0], int(request[1])
         context = server_context(certificates, kind)
