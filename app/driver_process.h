@@ -26,14 +26,17 @@ enum class DriverAnswer {
 };
 
 // The browser driver, listening on a loopback port of its own choice or of
-// the program's. It is terminated when this goes; where job objects exist,
-// the driver and its browsers also end with the program when it crashes or is
-// killed. Its standard output is read for its whole life.
+// the program's, in a job of its own that holds every process it starts:
+// when this goes, the driver ends and so does every browser it started,
+// also one that hangs. Its job is nested in the program's, so that both
+// also end with the program when it crashes or is killed. Its standard
+// output is read for its whole life.
 class DriverProcess {
 public:
-    // Starts `file` in `job`, a kill-on-close job that outlives the driver
-    // (or none where none can be made), with --port=`port`, or with --port=0
-    // to have it bind a free port itself and name it.
+    // Starts `file` in a job of its own nested in `job`, a kill-on-close job
+    // that outlives the driver (or none where none can be made), with
+    // --port=`port`, or with --port=0 to have it bind a free port itself and
+    // name it.
     static DriverStart Start(HANDLE job, const std::filesystem::path& file, std::optional<int> port);
 
     ~DriverProcess();
@@ -54,8 +57,10 @@ public:
     DriverAnswer AwaitListening(std::chrono::milliseconds limit);
 
 private:
-    DriverProcess(win::ChildWithOutput started, std::optional<int> port);
+    DriverProcess(win::ScopedHandle job, win::ChildWithOutput started, std::optional<int> port);
 
+    // Kill-on-close: closing it ends the driver and all it started.
+    win::ScopedHandle job_;
     win::ScopedHandle thread_;
     win::ScopedHandle process_;
     // Only the port it was given, until it has said it listens.

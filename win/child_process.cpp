@@ -26,8 +26,8 @@ ScopedHandle KillOnCloseJob() {
     return job;
 }
 
-std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                       STARTUPINFOW& startup) {
+std::optional<ChildProcess> StartInJob(std::initializer_list<HANDLE> jobs, const std::wstring& program,
+                                       const std::wstring& arguments, STARTUPINFOW& startup) {
     startup.cb = sizeof(startup);
     const bool inherit = (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
     // CreateProcessW may write into the command line.
@@ -41,9 +41,12 @@ std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, 
         return std::nullopt;
     }
     ChildProcess child{ScopedHandle(created.hProcess), ScopedHandle(created.hThread)};
-    // Outside a job it still runs, as it would where jobs cannot be made.
-    if (job) {
-        AssignProcessToJobObject(job, created.hProcess);
+    // Outside a job it still runs, as it would where jobs cannot be made;
+    // where jobs cannot nest (before Windows 8) it stays in the outer one.
+    for (const HANDLE job : jobs) {
+        if (job) {
+            AssignProcessToJobObject(job, created.hProcess);
+        }
     }
     ResumeThread(created.hThread);
     return child;

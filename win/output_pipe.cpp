@@ -13,8 +13,8 @@ constexpr DWORD kCancelAgainMs = 10;
 
 }  // namespace
 
-std::optional<ChildWithOutput> StartWithOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                               OutputStreams streams) {
+std::optional<ChildWithOutput> StartWithOutput(std::initializer_list<HANDLE> jobs, const std::wstring& program,
+                                               const std::wstring& arguments, OutputStreams streams) {
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
@@ -29,7 +29,7 @@ std::optional<ChildWithOutput> StartWithOutput(HANDLE job, const std::wstring& p
     startup.hStdInput = nullptr;
     startup.hStdOutput = writer.Get();
     startup.hStdError = streams == OutputStreams::kOutputAndError ? writer.Get() : nullptr;
-    std::optional<ChildProcess> child = StartInJob(job, program, arguments, startup);
+    std::optional<ChildProcess> child = StartInJob(jobs, program, arguments, startup);
     // Only the child may hold the write end now, so the pipe ends with it.
     const DWORD error = GetLastError();
     writer = ScopedHandle();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,8 +27,8 @@ struct ChildWithOutput {
 
 // Starts `program` as StartInJob does, its `streams` into a new pipe. When
 // nothing is started, GetLastError tells why.
-std::optional<ChildWithOutput> StartWithOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                               OutputStreams streams);
+std::optional<ChildWithOutput> StartWithOutput(std::initializer_list<HANDLE> jobs, const std::wstring& program,
+                                               const std::wstring& arguments, OutputStreams streams);
 
 // Appends what is waiting in `pipe` when it is called, and no more, without
 // blocking: a grandchild that keeps the pipe open, or a child that writes

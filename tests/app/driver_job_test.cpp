@@ -148,15 +148,22 @@ TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasG
                                   << received.front();
 }
 
-TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedAndTheNextJobGetsANewOne) {
+TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedWithItsBrowserAndTheNextJobGetsANewOne) {
     const win::ScopedHandle hang(CreateEventW(nullptr, TRUE, FALSE, kHangEvent));
     ASSERT_TRUE(hang);
     const EnvironmentSetting hangs(L"VELMO_STAND_IN_HANG_EVENT", kHangEvent);
+    // The driver starts a browser of its own, as chromedriver starts Chrome.
+    const std::filesystem::path browser_pid = program_.Path() / "browser.pid";
+    const EnvironmentSetting browser(L"VELMO_STAND_IN_BROWSER", StandInChrome().wstring());
+    const EnvironmentSetting pid_file(L"VELMO_STAND_IN_BROWSER_PID", browser_pid.wstring());
     app::BrowserDriver driver(sources_, std::nullopt);
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
     steady_clock::time_point hung;
+    win::ScopedHandle hung_browser;
     at_step_ = [&](int step) {
         if (step == GadgetStep("Next race")) {
+            const DWORD pid = std::stoul(FileBytes(browser_pid));
+            hung_browser = win::ScopedHandle(OpenProcess(SYNCHRONIZE, FALSE, pid));
             SetEvent(hang.Get());
             hung = steady_clock::now();
         }
@@ -167,6 +174,9 @@ TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedAndTheNextJobGetsANe
     EXPECT_EQ(first, win::WidenAscii(collect::kPracticePage.message.data())) << "ended at the next page to open";
     EXPECT_LT(after_hanging, 2 * kLimit) << "within one request limit";
     EXPECT_TRUE(service_.Requests().empty());
+    ASSERT_TRUE(hung_browser) << "the driver started its browser";
+    EXPECT_EQ(WaitForSingleObject(hung_browser.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the hung driver's browser ended with it";
 
     // The hung driver's process ran on; a new one answers.
     ResetEvent(hang.Get());
