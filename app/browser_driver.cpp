@@ -84,7 +84,7 @@ std::optional<std::wstring> BrowserDriver::Confirm() {
         return std::nullopt;
     }
     std::optional<std::wstring> failure;
-    if (process_->AwaitListening(options_.answer_limit) != DriverAnswer::kListening) {
+    if (process_->AwaitListening(options_.answer_limit, options_.listeners) != DriverAnswer::kListening) {
         failure = StartOnFreePort(unconfirmed_->file);
     }
     unconfirmed_.reset();
@@ -103,11 +103,12 @@ std::optional<std::wstring> BrowserDriver::StartOnFreePort(const std::filesystem
             return DriverStartFailure(started.error, file);
         }
         process_.emplace(std::move(*started.process));
-        const DriverAnswer answer = process_->AwaitListening(options_.answer_limit);
+        const DriverAnswer answer = process_->AwaitListening(options_.answer_limit, options_.listeners);
         if (answer == DriverAnswer::kListening) {
             return std::nullopt;
         }
-        // Only a driver that ended may have found its port taken.
+        // Only a driver that ended, or was left where another program holds
+        // its port, may do better on another.
         if (answer == DriverAnswer::kSilent) {
             break;
         }

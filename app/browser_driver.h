@@ -23,6 +23,8 @@ struct DriverStartOptions {
     std::chrono::milliseconds answer_limit{5000};
     // For a driver that does not name a port of its own: one free now.
     std::function<std::optional<int>()> free_port = win::FreeLoopbackPort;
+    // Where a started driver's sockets are found.
+    ListenerTable listeners = win::ListeningSockets;
 };
 
 // The program's browser driver: the one made for the installed Chrome,
@@ -53,9 +55,10 @@ private:
     // port, and has yet to say which.
     std::optional<std::wstring> Start(driver::ChosenDriver chosen);
     // The failure message, or nothing once the started driver has said where
-    // it listens. One that does not name a port of its own is ended and
-    // started on a free port of the program's, and once more on another
-    // should that one turn out taken.
+    // it listens. One that does not name a port of its own, or whose port is
+    // another program's on both loopback addresses, is ended and started on
+    // a free port of the program's, and once more on another should that one
+    // turn out taken.
     std::optional<std::wstring> Confirm();
     // The failure message, or nothing once `file` listens on a free port.
     std::optional<std::wstring> StartOnFreePort(const std::filesystem::path& file);

@@ -1,5 +1,6 @@
 #include "app/driver_process.h"
 
+#include "driver/listening_address.h"
 #include "driver/listening_line.h"
 #include "win/child_process.h"
 
@@ -17,9 +18,9 @@ constexpr std::size_t kKeptOutput = 4096;
 
 DriverStart DriverProcess::Start(HANDLE job, const std::filesystem::path& file, std::optional<int> port) {
     win::ScopedHandle own_job = win::KillOnCloseJob();
-    auto started = win::StartWithOutput({job, own_job.Get()}, file.wstring(),
-                                        L"--port=" + std::to_wstring(port.value_or(0)),
-                                        win::OutputStreams::kStandardOutput);
+    auto started =
+        win::StartWithOutput({job, own_job.Get()}, file.wstring(), L"--port=" + std::to_wstring(port.value_or(0)),
+                             win::OutputStreams::kStandardOutput);
     if (!started) {
         return DriverStart{std::nullopt, GetLastError()};
     }
@@ -44,18 +45,22 @@ DriverProcess::~DriverProcess() {
     }
 }
 
-std::string DriverProcess::Address() const {
-    return listening_port_ ? "127.0.0.1:" + std::to_string(*listening_port_) : std::string();
-}
-
 bool DriverProcess::Running() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
 
-DriverAnswer DriverProcess::AwaitListening(milliseconds limit) {
+DriverAnswer DriverProcess::AwaitListening(milliseconds limit, const ListenerTable& listeners) {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
     for (;;) {
         if (const auto line = driver::ReadListeningLine(output_->Text())) {
-            listening_port_ = given_port_ ? given_port_ : line->port;
-            return listening_port_ ? DriverAnswer::kListening : DriverAnswer::kSilent;
+            const std::optional<int> port = given_port_ ? given_port_ : line->port;
+            if (!port) {
+                return DriverAnswer::kSilent;
+            }
+            const auto address = driver::ListeningAddress(listeners(), GetProcessId(process_.Get()), *port);
+            if (!address) {
+                return DriverAnswer::kNotItsOwn;
+            }
+            address_ = *address;
+            return DriverAnswer::kListening;
         }
         const ULONGLONG now = GetTickCount64();
         if (!Running()) {

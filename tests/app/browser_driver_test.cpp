@@ -22,6 +22,8 @@
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
+#include "win/loopback_port.h"
+#include "win/tcp_listeners.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -103,6 +105,32 @@ TEST_F(BrowserDriverTest, AMatchingDriverExeStartsOnItsOwnPortWithoutAWaitWindow
     const app::DriverReady ready = driver.Ready([](int) {});
     EXPECT_TRUE(ready.address.starts_with("127.0.0.1:")) << ready.address;
     EXPECT_NE(ready.address, "127.0.0.1:9515");
+    EXPECT_NE(StatusAt(ready.address).find("stand-in 156.0.6999.0"), std::string::npos);
+}
+
+TEST_F(BrowserDriverTest, ADriverWhosePortIsAnotherProgramsOnBothLoopbackAddressesIsStartedAgainOnAFreePort) {
+    int tables = 0;
+    std::vector<int> picked;
+    const auto free_port = [&] {
+        picked.push_back(*win::FreeLoopbackPort());
+        return std::optional(picked.back());
+    };
+    const auto listeners = [&] {
+        auto table = win::ListeningSockets();
+        // At first every socket is another program's.
+        if (++tables == 1 && table) {
+            for (win::TcpListener& listener : *table) {
+                listener.owner = 4242;
+            }
+        }
+        return table;
+    };
+    const app::DriverStartOptions options{.free_port = free_port, .listeners = listeners};
+    app::BrowserDriver driver(Sources("bundled-156"), 156, options);
+    ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
+    const app::DriverReady ready = driver.Ready([](int) {});
+    ASSERT_EQ(picked.size(), 1u) << "started once more, on a port of the program's";
+    EXPECT_EQ(ready.address, "127.0.0.1:" + std::to_string(picked.front()));
     EXPECT_NE(StatusAt(ready.address).find("stand-in 156.0.6999.0"), std::string::npos);
 }
 

@@ -17,6 +17,7 @@
 #include "net/socket_library.h"
 #include "service/gadget_update_request.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/processes_named.h"
 #include "tests/app/shown_message.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
@@ -28,6 +29,7 @@
 #include "tests/support/query_comparison.h"
 #include "win/handles.h"
 #include "win/loopback_port.h"
+#include "win/tcp_listeners.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -143,6 +145,38 @@ TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasG
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     EXPECT_TRUE(UploadedTheCompleteTeam());
     EXPECT_EQ(picked, 2) << "the port it was given was taken, the next was its own";
+    const std::lock_guard lock(mutex);
+    EXPECT_TRUE(received.empty()) << received.size() << " requests reached the other program, the first "
+                                  << received.front();
+}
+
+TEST_F(DriverJobTest, ADriverLeftOnIpv6AloneIsReachedThereAndNotWhoeverHoldsItsNumberOnIpv4) {
+    std::mutex mutex;
+    std::vector<std::string> received;
+    LoopbackServer stranger([&](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard lock(mutex);
+        received.push_back(request.method + " " + request.path);
+        response.set_content(R"({"value":{"ready":true}})", "application/json");
+    });
+    const int number = std::stoi(stranger.Address().substr(stranger.Address().rfind(':') + 1));
+    const EnvironmentSetting ipv6_alone(L"VELMO_STAND_IN_IPV6_PORT", std::to_wstring(number));
+    // The owners Windows names, which Wine does not: the test's own socket on
+    // 127.0.0.1, the driver's on ::1.
+    const auto listeners = [number]() -> std::optional<std::vector<win::TcpListener>> {
+        std::vector<win::TcpListener> table{
+            {win::IpFamily::kIpv4, win::BoundTo::kLoopback, number, GetCurrentProcessId()}};
+        for (const PROCESSENTRY32W& driver : ProcessesNamed(L"driver.exe")) {
+            if (driver.th32ParentProcessID == GetCurrentProcessId()) {
+                table.push_back({win::IpFamily::kIpv6, win::BoundTo::kLoopback, number, driver.th32ProcessID});
+            }
+        }
+        return table;
+    };
+    app::BrowserDriver driver(sources_, std::nullopt, {.listeners = listeners});
+    ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
+
+    EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
+    EXPECT_TRUE(UploadedTheCompleteTeam());
     const std::lock_guard lock(mutex);
     EXPECT_TRUE(received.empty()) << received.size() << " requests reached the other program, the first "
                                   << received.front();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <array>
 #include <chrono>
@@ -11,28 +10,20 @@
 
 #include "app/driver_process.h"
 #include "net/socket_library.h"
+#include "tests/app/processes_named.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/support/loopback_listener.h"
 #include "win/child_process.h"
 #include "win/handles.h"
 #include "win/loopback_port.h"
+#include "win/tcp_listeners.h"
 
 namespace velmo::test {
 namespace {
 
 using std::chrono::milliseconds;
 
-bool DriverRunning() {
-    const win::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
-        if (_wcsicmp(entry.szExeFile, L"driver.exe") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
+bool DriverRunning() { return !ProcessesNamed(L"driver.exe").empty(); }
 
 std::filesystem::path BesideThisTest(const char* name) {
     std::array<wchar_t, MAX_PATH> own{};
@@ -100,7 +91,7 @@ TEST(DriverAnswerTest, AStartedDriverIsAwaitedUntilItSaysWhereItListensOrEnds) {
         app::DriverStart started = app::DriverProcess::Start(job.Get(), TestDriver(c.driver), c.port);
         ASSERT_TRUE(started.process);
         EXPECT_EQ(started.process->Address(), "") << "no address before it says";
-        EXPECT_EQ(started.process->AwaitListening(milliseconds(1500)), c.answer);
+        EXPECT_EQ(started.process->AwaitListening(milliseconds(1500), win::ListeningSockets), c.answer);
         if (c.answer == app::DriverAnswer::kListening) {
             const std::string address = started.process->Address();
             EXPECT_TRUE(address.starts_with("127.0.0.1:")) << address;
@@ -117,7 +108,8 @@ TEST(DriverAnswerTest, ADriverThatWritesMuchAfterItStartedStillAnswers) {
     const win::ScopedHandle job = win::KillOnCloseJob();
     app::DriverStart started = app::DriverProcess::Start(job.Get(), TestDriver("chatty"), std::nullopt);
     ASSERT_TRUE(started.process);
-    ASSERT_EQ(started.process->AwaitListening(milliseconds(1500)), app::DriverAnswer::kListening);
+    ASSERT_EQ(started.process->AwaitListening(milliseconds(1500), win::ListeningSockets),
+              app::DriverAnswer::kListening);
     // Each answer comes after a write larger than any pipe holds.
     for (int request = 0; request < 3; ++request) {
         EXPECT_NE(StatusAt(started.process->Address()).find("stand-in chatty"), std::string::npos) << request;

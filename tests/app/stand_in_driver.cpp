@@ -20,7 +20,10 @@
 // passes nothing on any more, as a driver that hangs while its process runs.
 // VELMO_STAND_IN_BROWSER names a program that it starts at the first
 // connection, as chromedriver starts Chrome for the first session, writing
-// its process id into the file VELMO_STAND_IN_BROWSER_PID names.
+// its process id into the file VELMO_STAND_IN_BROWSER_PID names. With
+// VELMO_STAND_IN_IPV6_PORT it listens on [::1] alone at that port, whatever
+// port it is told, as chromedriver is left when Windows refuses its IPv4
+// bind there.
 namespace {
 
 constexpr DWORD kLateMs = 4000;
@@ -130,7 +133,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         return 0;
     }
     BindLateOnce();
-    const SOCKET listener = velmo::test::ListenAsChromedriver(about, velmo::test::PortOption(given));
+    const std::wstring ipv6_port = velmo::win::EnvironmentText(L"VELMO_STAND_IN_IPV6_PORT");
+    const SOCKET listener = ipv6_port.empty() ? velmo::test::ListenAsChromedriver(about, velmo::test::PortOption(given))
+                                              : velmo::test::ListenAsChromedriver(about, std::stoi(ipv6_port),
+                                                                                  velmo::test::ListenOn::kIpv6Alone);
     for (bool first = true;; first = false) {
         const SOCKET client = accept(listener, nullptr, nullptr);
         if (first) {

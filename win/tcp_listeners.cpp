@@ -1,0 +1,79 @@
+#include <winsock2.h>
+#include <iphlpapi.h>
+#include <ws2tcpip.h>
+
+#include "win/tcp_listeners.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmo::win {
+namespace {
+
+// Sockets come and go between asking for the size and reading the table.
+constexpr int kTableTries = 4;
+
+std::optional<std::vector<char>> ReadTable(ULONG family) {
+    std::vector<char> table;
+    DWORD size = 0;
+    for (int tries = 0; tries < kTableTries; ++tries) {
+        const DWORD result = GetExtendedTcpTable(table.empty() ? nullptr : table.data(), &size, FALSE, family,
+                                                 TCP_TABLE_OWNER_PID_LISTENER, 0);
+        if (result == NO_ERROR) {
+            return table;
+        }
+        if (result != ERROR_INSUFFICIENT_BUFFER) {
+            return std::nullopt;
+        }
+        table.resize(size);
+    }
+    return std::nullopt;
+}
+
+int PortOf(DWORD network_port) { return ntohs(static_cast<u_short>(network_port)); }
+
+BoundTo Ipv4Address(DWORD network_address) {
+    if (network_address == htonl(INADDR_LOOPBACK)) {
+        return BoundTo::kLoopback;
+    }
+    return network_address == htonl(INADDR_ANY) ? BoundTo::kAnyAddress : BoundTo::kOther;
+}
+
+BoundTo Ipv6Address(const UCHAR (&address)[16]) {
+    if (std::memcmp(address, &in6addr_loopback, sizeof(address)) == 0) {
+        return BoundTo::kLoopback;
+    }
+    return std::all_of(std::begin(address), std::end(address), [](UCHAR byte) { return byte == 0; })
+               ? BoundTo::kAnyAddress
+               : BoundTo::kOther;
+}
+
+}  // namespace
+
+std::optional<std::vector<TcpListener>> ListeningSockets() {
+    const auto ipv4 = ReadTable(AF_INET);
+    const auto ipv6 = ReadTable(AF_INET6);
+    if (!ipv4 || !ipv6) {
+        return std::nullopt;
+    }
+    std::vector<TcpListener> listeners;
+    if (ipv4->size() >= sizeof(MIB_TCPTABLE_OWNER_PID)) {
+        const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(ipv4->data());
+        for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+            const MIB_TCPROW_OWNER_PID& row = table->table[i];
+            listeners.push_back(
+                {IpFamily::kIpv4, Ipv4Address(row.dwLocalAddr), PortOf(row.dwLocalPort), row.dwOwningPid});
+        }
+    }
+    if (ipv6->size() >= sizeof(MIB_TCP6TABLE_OWNER_PID)) {
+        const auto* table = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(ipv6->data());
+        for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+            const MIB_TCP6ROW_OWNER_PID& row = table->table[i];
+            listeners.push_back(
+                {IpFamily::kIpv6, Ipv6Address(row.ucLocalAddr), PortOf(row.dwLocalPort), row.dwOwningPid});
+        }
+    }
+    return listeners;
+}
+
+}  // namespace velmo::win
