@@ -1,17 +1,15 @@
 #include "win/child_process.h"
 
-#include <atomic>
+#include "win/replaceable.h"
 
 namespace velmo::win {
 namespace {
 
-std::atomic<ProcessCreator> process_creator{&CreateProcessW};
+Replaceable<ProcessCreator> process_creator{&CreateProcessW};
 
 }  // namespace
 
-ProcessCreator ReplaceProcessCreator(ProcessCreator creator) {
-    return process_creator.exchange(creator ? creator : &CreateProcessW);
-}
+ProcessCreator ReplaceProcessCreator(ProcessCreator creator) { return process_creator.Replace(creator); }
 
 ScopedHandle KillOnCloseJob() {
     ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
@@ -36,8 +34,8 @@ std::optional<ChildProcess> StartInJob(std::initializer_list<HANDLE> jobs, const
         command_line += L" " + arguments;
     }
     PROCESS_INFORMATION created{};
-    if (!process_creator.load()(program.c_str(), command_line.data(), nullptr, nullptr, inherit,
-                                CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
+    if (!process_creator.Get()(program.c_str(), command_line.data(), nullptr, nullptr, inherit,
+                               CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &created)) {
         return std::nullopt;
     }
     ChildProcess child{ScopedHandle(created.hProcess), ScopedHandle(created.hThread)};

@@ -29,8 +29,7 @@ std::optional<ChildProcess> StartInJob(std::initializer_list<HANDLE> jobs, const
                                        const std::wstring& arguments, STARTUPINFOW& startup);
 
 // What StartInJob creates processes with: CreateProcessW, unless a test has
-// put a stand-in there to see where a refusal by Windows (an antivirus
-// program's, a policy's) leads, which no test computer gives on its own.
+// put a stand-in there (see Replaceable).
 using ProcessCreator = decltype(&CreateProcessW);
 // Puts `creator` in place, or CreateProcessW for nullptr; the answer is the
 // one it replaces.

@@ -18,6 +18,7 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
 #include "tests/driver/driver_download_site.h"
+#include "tests/driver/refused_opens.h"
 #include "tests/driver/refused_starts.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
@@ -218,6 +219,8 @@ struct HeldCase {
     const char* what;
     // Windows' refusal of every start, if any.
     std::optional<DWORD> refusal;
+    // Windows' refusal of every open of the cached driver, if any.
+    std::optional<DWORD> open_refusal;
     milliseconds version_limit;
     std::wstring message;
 };
@@ -226,14 +229,16 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
     ServeDriver("unsigned-156");
     PutInCache(program_.Path() / "cache", "unsigned-156", kVersion156);
     const std::wstring cached = (program_.Path() / "cache" / kVersion156 / "chromedriver.exe").wstring();
+    const std::wstring antivirus =
+        L"ERROR: Your antivirus program did not let " + cached +
+        L" run. Ask it to allow this file (and to restore it, if it was put in quarantine), then try again.";
     const HeldCase cases[] = {
-        {"an antivirus program finds it infected", 225, milliseconds(5000),
-         L"ERROR: Your antivirus program did not let " + cached +
-             L" run. Ask it to allow this file (and to restore it, if it was put in quarantine), then try again."},
-        {"a policy of the computer blocks it", 1260, milliseconds(5000),
+        {"an antivirus program finds it infected", 225, std::nullopt, milliseconds(5000), antivirus},
+        {"an antivirus program refuses its open", std::nullopt, 225, milliseconds(5000), antivirus},
+        {"a policy of the computer blocks it", 1260, std::nullopt, milliseconds(5000),
          L"ERROR: A policy of this computer does not let " + cached +
              L" run. Ask your administrator to allow this file, then try again."},
-        {"its --version answer does not come in time", std::nullopt, milliseconds(0),
+        {"its --version answer does not come in time", std::nullopt, std::nullopt, milliseconds(0),
          L"ERROR: The driver for Chrome 156 was downloaded, but Windows or an antivirus program held " + cached +
              L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow this "
              L"file."},
@@ -247,8 +252,13 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
         if (c.refusal) {
             refused.emplace(*c.refusal);
         }
+        std::optional<RefusedOpens> refused_opens;
+        if (c.open_refusal) {
+            refused_opens.emplace(cached, *c.open_refusal);
+        }
         const app::DriverReady ready = driver.Ready([](int) {});
         refused.reset();
+        refused_opens.reset();
         EXPECT_TRUE(ready.address.empty());
         EXPECT_EQ(ready.failure, c.message);
         EXPECT_TRUE(FileBytes(cached) == FileBytes(TestDriver("unsigned-156"))) << "the cached copy is kept";
@@ -259,6 +269,51 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
     ASSERT_TRUE(ready.failure.empty());
     EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos)
         << "used once it may run";
+}
+
+TEST_F(BrowserDriverTest, ACachedDriverThatWindowsDeniesIsHeldForOneStartAndThenDownloadedAgain) {
+    const std::filesystem::path cache = program_.Path() / "cache";
+    const std::filesystem::path cached = cache / kVersion156 / "chromedriver.exe";
+    const std::wstring wait_a_minute =
+        L"ERROR: The driver for Chrome 156 was downloaded, but Windows or an antivirus program held " +
+        cached.wstring() +
+        L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow this file.";
+    const struct {
+        const char* what;
+        bool read_only;
+        // Where the file Windows denied is afterwards, below the cache.
+        const char* set_aside;
+    } cases[] = {
+        {"its access list denies the user read", false, nullptr},
+        {"it is read-only too, so it cannot be removed", true, "set-aside"},
+    };
+    ServeDriver("unsigned-156");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cache);
+        PutInCache(cache, "unsigned-156", kVersion156);
+        if (c.read_only) {
+            SetFileAttributesW(cached.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        const int requests = site_.Requests();
+        const RefusedOpens denied(cached, ERROR_ACCESS_DENIED);
+        app::BrowserDriver driver(Sources("bundled-149"), 156);
+
+        EXPECT_EQ(driver.Ready([](int) {}).failure, wait_a_minute) << "held for the rest of the first start";
+        EXPECT_EQ(site_.Requests(), requests);
+        const app::DriverReady ready = driver.Ready([](int) {});
+        EXPECT_EQ(ready.failure, L"") << "the second start is not told to wait a minute again";
+        EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos);
+        EXPECT_GT(site_.Requests(), requests) << "downloaded again";
+        if (c.set_aside) {
+            // Windows, unlike Wine, would not have let the download replace it.
+            ASSERT_TRUE(std::filesystem::exists(cache / c.set_aside));
+            EXPECT_FALSE(std::filesystem::is_empty(cache / c.set_aside));
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(cache / c.set_aside)) {
+                SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+        }
+    }
 }
 
 TEST(DriverStartFailureTest, AntivirusAndPolicyRefusalsSayWhomToAsk) {
