@@ -2,6 +2,7 @@
 
 #include "app/driver_refusal.h"
 #include "build_settings.h"
+#include "driver/chrome_places.h"
 #include "win/child_process.h"
 #include "win/wide_text.h"
 
@@ -14,10 +15,12 @@ constexpr int kFreePortTries = 2;
 
 }  // namespace
 
-BrowserDriver::BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major, DriverStartOptions options)
+BrowserDriver::BrowserDriver(driver::DriverSources sources, const driver::InstalledChrome& chrome,
+                             DriverStartOptions options)
     : job_(win::KillOnCloseJob()),
       finder_(std::move(sources), job_.Get()),
-      chrome_major_(chrome_major),
+      chrome_major_(chrome.version ? std::optional(chrome.version->Major()) : std::nullopt),
+      chrome_file_(chrome.file),
       options_(std::move(options)) {}
 
 std::optional<std::wstring> BrowserDriver::Launch(const StepReporter& report) {
@@ -57,7 +60,8 @@ DriverReady BrowserDriver::Ready(const StepReporter& report) {
     if (auto failure = Confirm()) {
         return DriverReady{{}, std::move(*failure)};
     }
-    return DriverReady{process_->Address(), {}};
+    const auto browser = driver::BrowserToName(chrome_file_, process_->File());
+    return DriverReady{process_->Address(), {}, browser ? win::Utf8FromWide(browser->wstring()) : std::string()};
 }
 
 driver::FoundDriver BrowserDriver::FindOrDownload(const StepReporter& report) const {

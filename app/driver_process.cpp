@@ -24,11 +24,13 @@ DriverStart DriverProcess::Start(HANDLE job, const std::filesystem::path& file, 
     if (!started) {
         return DriverStart{std::nullopt, GetLastError()};
     }
-    return DriverStart{DriverProcess(std::move(own_job), std::move(*started), port)};
+    return DriverStart{DriverProcess(file, std::move(own_job), std::move(*started), port)};
 }
 
-DriverProcess::DriverProcess(win::ScopedHandle job, win::ChildWithOutput started, std::optional<int> port)
-    : job_(std::move(job)),
+DriverProcess::DriverProcess(std::filesystem::path file, win::ScopedHandle job, win::ChildWithOutput started,
+                             std::optional<int> port)
+    : file_(std::move(file)),
+      job_(std::move(job)),
       thread_(std::move(started.child.thread)),
       process_(std::move(started.child.process)),
       given_port_(port),

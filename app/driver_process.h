@@ -58,6 +58,7 @@ public:
     // its sockets the system's table names as the driver's, so that no
     // other program is tried. Empty before.
     const std::string& Address() const { return address_; }
+    const std::filesystem::path& File() const { return file_; }
     bool Running() const;
 
     // Waits at most `limit` until the driver says on its own output that it
@@ -67,8 +68,10 @@ public:
     DriverAnswer AwaitListening(std::chrono::milliseconds limit, const ListenerTable& listeners);
 
 private:
-    DriverProcess(win::ScopedHandle job, win::ChildWithOutput started, std::optional<int> port);
+    DriverProcess(std::filesystem::path file, win::ScopedHandle job, win::ChildWithOutput started,
+                  std::optional<int> port);
 
+    std::filesystem::path file_;
     // Kill-on-close: closing it ends the driver and all it started.
     win::ScopedHandle job_;
     win::ScopedHandle thread_;

@@ -13,6 +13,9 @@ struct DriverReady {
     std::string address;
     // The message that tells the player why, when none runs.
     std::wstring failure;
+    // The chrome.exe each session names, in UTF-8; empty where the driver
+    // finds the installed Chrome itself.
+    std::string browser;
 };
 
 // The browser driver as the jobs need it.

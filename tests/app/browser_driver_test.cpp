@@ -11,18 +11,27 @@
 #include "app/browser_driver.h"
 #include "app/driver_launch.h"
 #include "app/driver_refusal.h"
+#include "app/job_runner.h"
+#include "app/product_jobs.h"
 #include "app/wait_window.h"
 #include "build_settings.h"
+#include "collect/job_settings.h"
+#include "driver/chrome_version.h"
 #include "net/socket_library.h"
 #include "tests/app/desktop.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/shown_message.h"
+#include "tests/collect/browser_fixture.h"
+#include "tests/collect/demo_account.h"
 #include "tests/driver/driver_download_site.h"
 #include "tests/driver/refused_opens.h"
 #include "tests/driver/refused_starts.h"
+#include "tests/driver/scratch_chrome_places.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
+#include "tests/webdriver/fake_driver.h"
 #include "win/loopback_port.h"
 #include "win/tcp_listeners.h"
 #include "win/wide_text.h"
@@ -98,7 +107,7 @@ protected:
 
 TEST_F(BrowserDriverTest, AMatchingDriverExeStartsOnItsOwnPortWithoutAWaitWindowOrARequest) {
     Open();
-    app::BrowserDriver driver(Sources("bundled-156"), 156);
+    app::BrowserDriver driver(Sources("bundled-156"), ChromeOf(156));
     EXPECT_EQ(Launch(driver), std::nullopt);
     EXPECT_TRUE(lines_.empty()) << "no wait window";
     EXPECT_EQ(site_.Requests(), 0);
@@ -127,7 +136,7 @@ TEST_F(BrowserDriverTest, ADriverWhosePortIsAnotherProgramsOnBothLoopbackAddress
         return table;
     };
     const app::DriverStartOptions options{.free_port = free_port, .listeners = listeners};
-    app::BrowserDriver driver(Sources("bundled-156"), 156, options);
+    app::BrowserDriver driver(Sources("bundled-156"), ChromeOf(156), options);
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
     const app::DriverReady ready = driver.Ready([](int) {});
     ASSERT_EQ(picked.size(), 1u) << "started once more, on a port of the program's";
@@ -143,7 +152,7 @@ TEST_F(BrowserDriverTest, TheMainWindowAnswersWhileStartUpAsksTheDriverForItsVer
     const driver::DriverFinder failing(sources, nullptr);
     ASSERT_TRUE(std::holds_alternative<driver::NoDriver>(failing.Download(156, [](int) {})));
     Open();
-    app::BrowserDriver driver(sources, 156);
+    app::BrowserDriver driver(sources, ChromeOf(156));
     std::atomic<int> answered{0};
     std::atomic<bool> done{false};
     std::thread prober([&] {
@@ -165,7 +174,7 @@ TEST_F(BrowserDriverTest, TheWaitWindowShowsWhileADownloadRunsAndAFailureLeavesT
     // The archive never comes: the step stays on screen until its time limit.
     site_.Stall("/chromedriver-win64.zip");
     Open();
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     EXPECT_EQ(Launch(driver, "screenshots/driver_download.png"), std::nullopt) << "the program goes on";
     EXPECT_NE(std::find(lines_.begin(), lines_.end(), L"Getting the driver for Chrome 156 (2 of 3)"), lines_.end());
     EXPECT_TRUE(owner_disabled_);
@@ -176,7 +185,7 @@ TEST_F(BrowserDriverTest, TheWaitWindowShowsWhileADownloadRunsAndAFailureLeavesT
 
 TEST_F(BrowserDriverTest, AJobGetsTheDriverThatStartUpCouldNotAndThenFindsItRunning) {
     Open();
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     ASSERT_EQ(Launch(driver), std::nullopt);
     ASSERT_FALSE(driver.StepsBeforeJob().empty());
 
@@ -195,7 +204,7 @@ TEST_F(BrowserDriverTest, AJobGetsTheDriverThatStartUpCouldNotAndThenFindsItRunn
 }
 
 TEST_F(BrowserDriverTest, AJobThatCannotDownloadTheDriverSaysWhatToDo) {
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     const app::DriverReady ready = driver.Ready([](int) {});
     EXPECT_TRUE(ready.address.empty());
     EXPECT_EQ(ready.failure,
@@ -205,12 +214,12 @@ TEST_F(BrowserDriverTest, AJobThatCannotDownloadTheDriverSaysWhatToDo) {
 }
 
 TEST_F(BrowserDriverTest, WithoutChromesVersionOnlyDriverExeIsStartedAndItsAbsenceEndsTheProgram) {
-    app::BrowserDriver missing(Sources("bundled-149"), std::nullopt);
+    app::BrowserDriver missing(Sources("bundled-149"), ChromeOf(std::nullopt));
     std::filesystem::remove(program_.Path() / "driver.exe");
     EXPECT_EQ(missing.Launch([](int) {}), L"ERROR: Failed to initialize WebDriver");
     EXPECT_EQ(site_.Requests(), 0);
 
-    app::BrowserDriver present(Sources("bundled-149"), std::nullopt);
+    app::BrowserDriver present(Sources("bundled-149"), ChromeOf(std::nullopt));
     EXPECT_EQ(present.Launch([](int) {}), std::nullopt);
     EXPECT_NE(StatusAt(present.Ready([](int) {}).address).find("stand-in 149"), std::string::npos);
 }
@@ -247,7 +256,7 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
         SCOPED_TRACE(c.what);
         driver::DriverSources sources = Sources("bundled-149");
         sources.version_limit = c.version_limit;
-        app::BrowserDriver driver(sources, 156);
+        app::BrowserDriver driver(sources, ChromeOf(156));
         std::optional<RefusedStarts> refused;
         if (c.refusal) {
             refused.emplace(*c.refusal);
@@ -264,7 +273,7 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
         EXPECT_TRUE(FileBytes(cached) == FileBytes(TestDriver("unsigned-156"))) << "the cached copy is kept";
     }
     EXPECT_EQ(site_.Requests(), 0) << "nor downloaded again";
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     const app::DriverReady ready = driver.Ready([](int) {});
     ASSERT_TRUE(ready.failure.empty());
     EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos)
@@ -297,7 +306,7 @@ TEST_F(BrowserDriverTest, ACachedDriverThatWindowsDeniesIsHeldForOneStartAndThen
         }
         const int requests = site_.Requests();
         const RefusedOpens denied(cached, ERROR_ACCESS_DENIED);
-        app::BrowserDriver driver(Sources("bundled-149"), 156);
+        app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
 
         EXPECT_EQ(driver.Ready([](int) {}).failure, wait_a_minute) << "held for the rest of the first start";
         EXPECT_EQ(site_.Requests(), requests);
@@ -313,6 +322,75 @@ TEST_F(BrowserDriverTest, ACachedDriverThatWindowsDeniesIsHeldForOneStartAndThen
                 SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
             }
         }
+    }
+}
+
+// The program's own driver, but for where the jobs' sessions go.
+class SessionsElsewhere : public app::JobDriver {
+public:
+    SessionsElsewhere(app::JobDriver& driver, std::string address) : driver_(driver), address_(std::move(address)) {}
+    std::vector<std::string> StepsBeforeJob() const override { return driver_.StepsBeforeJob(); }
+    app::DriverReady Ready(const app::StepReporter& report) override {
+        app::DriverReady ready = driver_.Ready(report);
+        ready.address = address_;
+        return ready;
+    }
+    void End() override { driver_.End(); }
+
+private:
+    app::JobDriver& driver_;
+    std::string address_;
+};
+
+// As JSON writes a path: each backslash escaped, the rest UTF-8 as it is.
+std::string JsonPath(const std::filesystem::path& file) {
+    std::string text;
+    for (const char byte : win::Utf8FromWide(file.wstring())) {
+        text += byte == '\\' ? std::string("\\\\") : std::string(1, byte);
+    }
+    return text;
+}
+
+TEST_F(BrowserDriverTest, AJobsSessionNamesTheChromeFoundWhereTheDriverWouldNotFindItAndIsAsBeforeElsewhere) {
+    const ScratchChromePlaces places;
+    const std::filesystem::path by_app_paths = places.Folder(L"Apps\\Chrome Zo\u00eb") / L"chrome.exe";
+    const std::string options_before = R"({"args":["--headless=new","--disable-gpu","--window-size=1920,1080"])";
+    const std::string today = R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":)" +
+                              options_before + R"(},"platform":"ANY","version":""},"requiredCapabilities":{}})";
+    const struct {
+        const char* what;
+        std::filesystem::path chrome;
+        bool in_app_paths;
+        std::string body;
+    } cases[] = {
+        {"only where the user's App Paths names it", by_app_paths, true,
+         R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":)" + options_before + R"(,"binary":")" +
+             JsonPath(by_app_paths) + R"("},"platform":"ANY","version":""},"requiredCapabilities":{}})"},
+        {"installed for all users", places.Under(L"Program Files"), false, today},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        places.Clear();
+        ScratchChromePlaces::PutChrome(c.chrome);
+        if (c.in_app_paths) {
+            ScratchChromePlaces::NameInAppPaths(HKEY_CURRENT_USER, c.chrome);
+        }
+        app::BrowserDriver driver(Sources("bundled-156"), driver::FindInstalledChrome());
+        // The session goes to a driver that records it, and the job ends at
+        // its first page.
+        FakeDriver recording;
+        recording.Script("POST", "/session/s1/url", {500, R"({"status":13,"value":{"message":"no page"}})"});
+        SessionsElsewhere sessions(driver, recording.Address());
+        collect::JobSettings settings = collect::ProductJobSettings();
+        settings.pacing = QuickPacing();
+        MessageShownBy([&] {
+            app::RunJob(window_, app::kSignUpJob, app::JobInput{AccountRecord<records::SignUpRecord>()},
+                        app::JobFunctionsWith(settings), sessions);
+        });
+        const std::vector<RecordedRequest> asked = recording.Requests("POST", "/session");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.front().body, c.body);
     }
 }
 

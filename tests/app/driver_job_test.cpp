@@ -139,7 +139,7 @@ TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasG
     };
     // Its first start binds its port only after the answer limit.
     const EnvironmentSetting late(L"VELMO_STAND_IN_LATE_ONCE", (program_.Path() / "started-once").wstring());
-    app::BrowserDriver driver(sources_, std::nullopt, options);
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt), options);
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
 
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
@@ -172,7 +172,7 @@ TEST_F(DriverJobTest, ADriverLeftOnIpv6AloneIsReachedThereAndNotWhoeverHoldsItsN
         }
         return table;
     };
-    app::BrowserDriver driver(sources_, std::nullopt, {.listeners = listeners});
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt), {.listeners = listeners});
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
 
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
@@ -190,7 +190,7 @@ TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedWithItsBrowserAndThe
     const std::filesystem::path browser_pid = program_.Path() / "browser.pid";
     const EnvironmentSetting browser(L"VELMO_STAND_IN_BROWSER", StandInChrome().wstring());
     const EnvironmentSetting pid_file(L"VELMO_STAND_IN_BROWSER_PID", browser_pid.wstring());
-    app::BrowserDriver driver(sources_, std::nullopt);
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt));
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
     steady_clock::time_point hung;
     win::ScopedHandle hung_browser;
