@@ -47,18 +47,18 @@ DriverReady BrowserDriver::Ready(const StepReporter& report) {
         process_.reset();
         driver::FoundDriver found = FindOrDownload(report);
         if (const auto* held = std::get_if<driver::HeldDriver>(&found)) {
-            return DriverReady{{}, HeldDriverFailure(*held, *chrome_major_)};
+            return DriverReady{{}, HeldDriverFailure(*held, *chrome_major_), {}};
         }
         auto* chosen = std::get_if<driver::ChosenDriver>(&found);
         if (!chosen) {
-            return DriverReady{{}, DriverDownloadFailure(*chrome_major_)};
+            return DriverReady{{}, DriverDownloadFailure(*chrome_major_), {}};
         }
         if (auto failure = Start(std::move(*chosen))) {
-            return DriverReady{{}, std::move(*failure)};
+            return DriverReady{{}, std::move(*failure), {}};
         }
     }
     if (auto failure = Confirm()) {
-        return DriverReady{{}, std::move(*failure)};
+        return DriverReady{{}, std::move(*failure), {}};
     }
     const auto browser = driver::BrowserToName(chrome_file_, process_->File());
     return DriverReady{process_->Address(), {}, browser ? win::Utf8FromWide(browser->wstring()) : std::string()};
