@@ -32,20 +32,37 @@ std::optional<std::vector<char>> ReadTable(ULONG family) {
 
 int PortOf(DWORD network_port) { return ntohs(static_cast<u_short>(network_port)); }
 
-BoundTo Ipv4Address(DWORD network_address) {
-    if (network_address == htonl(INADDR_LOOPBACK)) {
+IpFamily FamilyOf(const MIB_TCPROW_OWNER_PID&) { return IpFamily::kIpv4; }
+IpFamily FamilyOf(const MIB_TCP6ROW_OWNER_PID&) { return IpFamily::kIpv6; }
+
+BoundTo AddressOf(const MIB_TCPROW_OWNER_PID& row) {
+    if (row.dwLocalAddr == htonl(INADDR_LOOPBACK)) {
         return BoundTo::kLoopback;
     }
-    return network_address == htonl(INADDR_ANY) ? BoundTo::kAnyAddress : BoundTo::kOther;
+    return row.dwLocalAddr == htonl(INADDR_ANY) ? BoundTo::kAnyAddress : BoundTo::kOther;
 }
 
-BoundTo Ipv6Address(const UCHAR (&address)[16]) {
+BoundTo AddressOf(const MIB_TCP6ROW_OWNER_PID& row) {
+    const UCHAR(&address)[16] = row.ucLocalAddr;
     if (std::memcmp(address, &in6addr_loopback, sizeof(address)) == 0) {
         return BoundTo::kLoopback;
     }
     return std::all_of(std::begin(address), std::end(address), [](UCHAR byte) { return byte == 0; })
                ? BoundTo::kAnyAddress
                : BoundTo::kOther;
+}
+
+// The rows of one family's table, as GetExtendedTcpTable wrote it.
+template <typename Table>
+void AppendRows(const std::vector<char>& bytes, std::vector<TcpListener>& listeners) {
+    if (bytes.size() < sizeof(Table)) {
+        return;
+    }
+    const auto* table = reinterpret_cast<const Table*>(bytes.data());
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const auto& row = table->table[i];
+        listeners.push_back({FamilyOf(row), AddressOf(row), PortOf(row.dwLocalPort), row.dwOwningPid});
+    }
 }
 
 }  // namespace
@@ -57,22 +74,8 @@ std::optional<std::vector<TcpListener>> ListeningSockets() {
         return std::nullopt;
     }
     std::vector<TcpListener> listeners;
-    if (ipv4->size() >= sizeof(MIB_TCPTABLE_OWNER_PID)) {
-        const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(ipv4->data());
-        for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-            const MIB_TCPROW_OWNER_PID& row = table->table[i];
-            listeners.push_back(
-                {IpFamily::kIpv4, Ipv4Address(row.dwLocalAddr), PortOf(row.dwLocalPort), row.dwOwningPid});
-        }
-    }
-    if (ipv6->size() >= sizeof(MIB_TCP6TABLE_OWNER_PID)) {
-        const auto* table = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(ipv6->data());
-        for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-            const MIB_TCP6ROW_OWNER_PID& row = table->table[i];
-            listeners.push_back(
-                {IpFamily::kIpv6, Ipv6Address(row.ucLocalAddr), PortOf(row.dwLocalPort), row.dwOwningPid});
-        }
-    }
+    AppendRows<MIB_TCPTABLE_OWNER_PID>(*ipv4, listeners);
+    AppendRows<MIB_TCP6TABLE_OWNER_PID>(*ipv6, listeners);
     return listeners;
 }
 

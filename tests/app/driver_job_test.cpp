@@ -46,6 +46,35 @@ int GadgetStep(std::string_view name) {
     return static_cast<int>(found - collect::kGadgetJobSteps.begin()) + 1;
 }
 
+// Another program on a loopback port, which answers as a driver would and
+// records what reaches it.
+class Stranger {
+public:
+    Stranger()
+        : server_([this](const httplib::Request& request, httplib::Response& response) {
+              const std::lock_guard lock(mutex_);
+              received_.push_back(request.method + " " + request.path);
+              response.set_content(R"({"value":{"ready":true}})", "application/json");
+          }) {}
+
+    int Port() const { return std::stoi(server_.Address().substr(server_.Address().rfind(':') + 1)); }
+
+    testing::AssertionResult ReceivedNothing() const {
+        const std::lock_guard lock(mutex_);
+        if (received_.empty()) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure()
+               << received_.size() << " requests reached the other program, the first " << received_.front();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> received_;
+    // Last: it answers on its own threads until it has gone.
+    LoopbackServer server_;
+};
+
 // The real gadget job on the program's own driver: driver.exe is the stand-in
 // that listens as chromedriver does and relays to the demo's chromedriver,
 // the game site the demo's replica of it, and the analyzer service a fake
@@ -124,14 +153,8 @@ protected:
 
 TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasGiven) {
     // Whoever took the first port the program picks before the driver could.
-    std::mutex mutex;
-    std::vector<std::string> received;
-    LoopbackServer stranger([&](const httplib::Request& request, httplib::Response& response) {
-        const std::lock_guard lock(mutex);
-        received.push_back(request.method + " " + request.path);
-        response.set_content(R"({"value":{"ready":true}})", "application/json");
-    });
-    const int taken = std::stoi(stranger.Address().substr(stranger.Address().rfind(':') + 1));
+    const Stranger stranger;
+    const int taken = stranger.Port();
     int picked = 0;
     const app::DriverStartOptions options{
         .answer_limit = seconds(2),
@@ -145,20 +168,12 @@ TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasG
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     EXPECT_TRUE(UploadedTheCompleteTeam());
     EXPECT_EQ(picked, 2) << "the port it was given was taken, the next was its own";
-    const std::lock_guard lock(mutex);
-    EXPECT_TRUE(received.empty()) << received.size() << " requests reached the other program, the first "
-                                  << received.front();
+    EXPECT_TRUE(stranger.ReceivedNothing());
 }
 
 TEST_F(DriverJobTest, ADriverLeftOnIpv6AloneIsReachedThereAndNotWhoeverHoldsItsNumberOnIpv4) {
-    std::mutex mutex;
-    std::vector<std::string> received;
-    LoopbackServer stranger([&](const httplib::Request& request, httplib::Response& response) {
-        const std::lock_guard lock(mutex);
-        received.push_back(request.method + " " + request.path);
-        response.set_content(R"({"value":{"ready":true}})", "application/json");
-    });
-    const int number = std::stoi(stranger.Address().substr(stranger.Address().rfind(':') + 1));
+    const Stranger stranger;
+    const int number = stranger.Port();
     const EnvironmentSetting ipv6_alone(L"VELMO_STAND_IN_IPV6_PORT", std::to_wstring(number));
     // The owners Windows names, which Wine does not: the test's own socket on
     // 127.0.0.1, the driver's on ::1.
@@ -177,9 +192,7 @@ TEST_F(DriverJobTest, ADriverLeftOnIpv6AloneIsReachedThereAndNotWhoeverHoldsItsN
 
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     EXPECT_TRUE(UploadedTheCompleteTeam());
-    const std::lock_guard lock(mutex);
-    EXPECT_TRUE(received.empty()) << received.size() << " requests reached the other program, the first "
-                                  << received.front();
+    EXPECT_TRUE(stranger.ReceivedNothing());
 }
 
 TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedWithItsBrowserAndTheNextJobGetsANewOne) {
