@@ -231,7 +231,9 @@ std::unique_ptr<EditRecord> MakeEditRecord(const CREATESTRUCTW& create) {
 
 // Windows lets no other program read a password edit's text; asked
 // through this control, the edit could not tell who asks, so the control
-// refuses it to any other thread.
+// refuses it while its thread handles a message from another thread. A
+// request from this thread then looks the same, which is why the program
+// reads its own fields with CueEditText.
 LRESULT OnGetText(HWND window, WPARAM wparam, LPARAM lparam) {
     HWND inner = InnerEdit(window);
     if (InSendMessage() && IsPassword(inner)) {
@@ -280,5 +282,7 @@ LRESULT HandleEditMessage(HWND window, EditRecord& edit, UINT message, WPARAM wp
 LRESULT CALLBACK CueEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     return win::RecordWindowProc<EditRecord, MakeEditRecord, HandleEditMessage>(window, message, wparam, lparam);
 }
+
+std::wstring CueEditText(HWND field, int most) { return win::WindowText(InnerEdit(field), most); }
 
 }  // namespace velmo::app

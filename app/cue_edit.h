@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace velmo::app {
 
 inline constexpr wchar_t kCueEditClass[] = L"WEditEx_0000";
@@ -20,5 +22,11 @@ enum CueEditMessage : UINT {
 // The creation parameter (lpParam of CreateWindowEx) carries the inner edit's
 // extra style bits.
 LRESULT CALLBACK CueEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+
+// At most `most` characters of the field's text, as the program that made
+// it reads them: from the inner edit. Asked itself, the field refuses a
+// password's text while its thread handles a message that another thread
+// sent, as a close or a command from another program is.
+std::wstring CueEditText(HWND field, int most);
 
 }  // namespace velmo::app

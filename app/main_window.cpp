@@ -132,9 +132,7 @@ HWND ShowCredentials(HWND window) {
 }
 
 std::wstring FieldText(HWND window, int id) {
-    std::array<wchar_t, kCredentialLength + 1> text{};
-    GetDlgItemTextW(window, id, text.data(), static_cast<int>(text.size()));
-    return text.data();
+    return CueEditText(GetDlgItem(window, id), static_cast<int>(kCredentialLength));
 }
 
 std::wstring CredentialTooLongText() {

@@ -55,7 +55,7 @@ void EnterProgramFolder() {
 int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::DriverSources& drivers) {
     // Screen readers call the windows' accessible objects through it.
     const win::ComApartment apartment;
-    const win::RunningProgramMutex running(build::kRunningMutex);
+    const win::RunningProgramMutex running(build::kRunningNamespace, build::kRunningMutex);
     if (RaiseRunningCopy()) {
         return 0;
     }

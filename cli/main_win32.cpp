@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
     // Held until the process ends: an install must not replace the runner
     // while it waits at its password prompt or runs a job.
-    const velmo::win::RunningProgramMutex running(velmo::build::kRunningMutex);
+    const velmo::win::RunningProgramMutex running(velmo::build::kRunningNamespace, velmo::build::kRunningMutex);
     return velmo::cli::RunCliProgram(argc, argv);
 }

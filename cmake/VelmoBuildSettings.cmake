@@ -15,10 +15,11 @@ set(VELMO_DRIVER_SOURCES
     CACHE STRING "URL prefixes, separated by ;, that every driver download (index, archive, redirect) starts with")
 set(VELMO_DRIVER_PUBLISHER "Google LLC" CACHE STRING "Organisation that must have signed a downloaded driver")
 
-# Not a setting: the name both programs hold a mutex under while they run,
-# which the installer looks for, in the session's namespace and, with the
-# user's SID, in the global one.
+# Not settings: the name both programs hold a mutex under while they run,
+# which the installer looks for, in the session's namespace and in the
+# user's private namespace of the second name.
 set(VELMO_RUNNING_MUTEX "VelmoAnalyzerRunning")
+set(VELMO_RUNNING_NAMESPACE "VelmoAnalyzer")
 
 if(NOT VELMO_DRIVER_SOURCES)
     message(FATAL_ERROR "VELMO_DRIVER_SOURCES names no place to download a driver from")

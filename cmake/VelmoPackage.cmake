@@ -56,8 +56,25 @@ set(CPACK_VELMO_LIBRARIES
     "zlib|Zlib|${VELMO_ZLIB_STATIC}|*"
     "minizip|Zlib|${VELMO_MINIZIP_DIR}|contrib/minizip/*"
     "picojson|BSD-2-Clause|${VELMO_picojson.h_PATH}|*")
+# And the toolchain's runtimes, which -static links into both programs, from
+# the archives the compiler takes; GCC's Debian copyright is free text, so
+# no files are named for its two.
+set(velmo_runtimes
+    "libstdc++|GPL-3.0-or-later WITH GCC-exception-3.1|libstdc++.a|"
+    "libgcc|GPL-3.0-or-later WITH GCC-exception-3.1|libgcc.a|"
+    "mingw-w64-runtime|ZPL-2.1|libmingw32.a|*"
+    "winpthreads|MIT|libwinpthread.a|mingw-w64-libraries/winpthreads/*")
+foreach(runtime IN LISTS velmo_runtimes)
+    string(REPLACE "|" ";" fields "${runtime}")
+    list(GET fields 2 archive)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${archive}
+                    OUTPUT_VARIABLE archive_path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "|${archive}|" "|${archive_path}|" runtime "${runtime}")
+    list(APPEND CPACK_VELMO_LIBRARIES "${runtime}")
+endforeach()
 
 # The installer looks for the mutex both programs hold while they run, by
-# the name they have it under.
+# the names they have it and their namespace under.
 set(CPACK_VELMO_RUNNING_MUTEX ${VELMO_RUNNING_MUTEX})
+set(CPACK_VELMO_RUNNING_NAMESPACE ${VELMO_RUNNING_NAMESPACE})
 include(CPack)

@@ -150,6 +150,23 @@ private:
     HGDIOBJ previous_;
 };
 
+inline void DeleteBoundary(HANDLE boundary) { DeleteBoundaryDescriptor(boundary); }
+
+// A boundary descriptor for private namespaces, deleted when this goes.
+using BoundaryDescriptor = UniqueHandle<HANDLE, DeleteBoundary>;
+
+// Closed without destroying it: the other processes that hold the namespace
+// keep it.
+inline void CloseNamespace(HANDLE opened) { ClosePrivateNamespace(opened, 0); }
+
+// A private namespace opened or made by this process.
+using PrivateNamespace = UniqueHandle<HANDLE, CloseNamespace>;
+
+inline void FreeLocal(PSECURITY_DESCRIPTOR memory) { LocalFree(memory); }
+
+// A security descriptor that the system allocated, freed with LocalFree.
+using LocalSecurityDescriptor = UniqueHandle<PSECURITY_DESCRIPTOR, FreeLocal>;
+
 // The output blob of the data protection functions, freed with LocalFree.
 class ProtectedBlob {
 public:

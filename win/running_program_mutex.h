@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,23 +7,22 @@
 
 namespace velmo::win {
 
-// The names a running program holds the mutex `name` under: in its Windows
-// session's namespace, and in the global one under the user's SID, where an
-// installer in another session of the same user sees it too (a Task
-// Scheduler task run whether the user is logged on or not) while another
-// user's copy, which uses none of this user's files, is not taken for one.
-std::vector<std::wstring> RunningProgramMutexNames(std::wstring_view name);
-
-// Holds the mutex under each of those names for as long as it exists, so
-// that others (an installer) can tell that the program runs. Every copy
-// holds its own handles, so the names stay until the last copy has ended.
+// Holds the mutex `name` for as long as this exists, so that others (an
+// installer) can tell that the program runs: as Local\<name> in its Windows
+// session, and as <space>\<name> in the user's private namespace `space`,
+// which an installer in another of the user's sessions sees too (a Task
+// Scheduler task run whether the user is logged on or not). Another user's
+// copy, which uses none of this user's files, has a namespace of its own.
+// Every copy holds its own handles, the namespace's too, so the names stay
+// until the last copy has ended.
 class RunningProgramMutex {
 public:
-    explicit RunningProgramMutex(std::wstring_view name);
+    RunningProgramMutex(std::wstring_view space, std::wstring_view name);
     RunningProgramMutex(const RunningProgramMutex&) = delete;
     RunningProgramMutex& operator=(const RunningProgramMutex&) = delete;
 
 private:
+    PrivateNamespace space_;
     std::vector<ScopedHandle> mutexes_;
 };
 

@@ -1,8 +1,7 @@
 # Run by cpack between staging and packing. The installer writes the staged
-# files one by one, so that it can leave alone a file of the player's own
-# that has the same name, and lists the files it wrote; the ZIP carries the
-# same list of its own files, so that an install into a folder where it was
-# unpacked knows them for the program's.
+# files one by one and lists each as it writes it; the ZIP carries the same
+# list of its own files, so that an install into a folder where it was
+# unpacked knows which of them a newer version no longer ships.
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${CPACK_TEMPORARY_DIRECTORY}"
      "${CPACK_TEMPORARY_DIRECTORY}/*")
 list(SORT files)

@@ -6,13 +6,15 @@ expression; ORIGIN the file of an installed Debian package that the build
 used, or a folder that scripts/setup made from a Debian source package (its
 debian-source record names the package and version, its copyright file is
 beside it); FILES the paragraph of that Debian copyright file that covers the
-library. The document's time is SOURCE_DATE_EPOCH and its namespace is drawn
-from its content, so that the same sources give the same document."""
+library, or nothing where the file is free text, as GCC's is. The document's
+time is SOURCE_DATE_EPOCH and its namespace is drawn from its content, so
+that the same sources give the same document."""
 import argparse
 import json
 import os
 import pathlib
 import platform
+import re
 import subprocess
 import time
 import urllib.parse
@@ -38,7 +40,15 @@ def deb822(text):
 
 
 def copyright_text(copyright_file, files):
-    for paragraph in deb822(copyright_file.read_text(encoding="utf-8")):
+    text = copyright_file.read_text(encoding="utf-8")
+    if not files:
+        # The first statement, from its "Copyright (C)" to the end of its paragraph.
+        for paragraph in re.split(r"\n\s*\n", text):
+            statement = re.search(r"Copyright \(C\).*", paragraph, re.DOTALL)
+            if statement:
+                return " ".join(statement.group(0).split())
+        raise SystemExit(f"{copyright_file} has no copyright statement")
+    for paragraph in deb822(text):
         if files in paragraph.get("Files", "").split():
             return paragraph["Copyright"].strip()
     raise SystemExit(f"{copyright_file} has no paragraph for the files {files}")
@@ -50,7 +60,8 @@ def query(*arguments):
 
 def installed_package(path):
     """The Debian package that installed the file, its version and architecture, its source and that version."""
-    owner = query("--search", str(path)).partition(": ")[0]
+    # As dpkg lists it: a compiler names its libraries through "..".
+    owner = query("--search", os.path.normpath(path)).partition(": ")[0]
     fields = ("Package", "Version", "Architecture", "source:Package", "source:Version")
     shown = query("--show", "--showformat=" + "\n".join(f"${{{field}}}" for field in fields), owner)
     return shown.split("\n")
@@ -59,9 +70,14 @@ def installed_package(path):
 def purl(distro, name, version, architecture):
     """The package URL that names a Debian package."""
     return (
-        f"pkg:deb/{distro['ID']}/{name}@{urllib.parse.quote(version, safe='')}"
+        f"pkg:deb/{distro['ID']}/{urllib.parse.quote(name, safe='')}@{urllib.parse.quote(version, safe='')}"
         f"?arch={architecture}&distro={distro['ID']}-{distro['VERSION_ID']}"
     )
+
+
+def package_id(name):
+    """SPDX IDs take letters, digits, "." and "-" only: libstdc++ is libstdcplusplus."""
+    return f"SPDXRef-Package-{name.replace('+', 'plus')}"
 
 
 def library_package(library, distro):
@@ -78,9 +94,12 @@ def library_package(library, distro):
         package, version, architecture, source, source_version = installed_package(origin)
         locator = purl(distro, package, version, architecture)
         copyright_file = pathlib.Path("/usr/share/doc", package, "copyright")
-        source_info = f"Debian's package {package} {version}, built from its source package {source} {source_version}"
+        source_info = (
+            f"Debian's package {package} {version} (its {origin.name}), "
+            f"built from its source package {source} {source_version}"
+        )
     return {
-        "SPDXID": f"SPDXRef-Package-{name}",
+        "SPDXID": package_id(name),
         "name": name,
         "versionInfo": version,
         "supplier": "Organization: Debian",
@@ -109,7 +128,7 @@ def main():
     created = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"])))
     distro = platform.freedesktop_os_release()
     product = {
-        "SPDXID": f"SPDXRef-Package-{arguments.product}",
+        "SPDXID": package_id(arguments.product),
         "name": arguments.product,
         "versionInfo": arguments.version,
         "supplier": f"Organization: {arguments.supplier}",

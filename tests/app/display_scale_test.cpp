@@ -6,7 +6,11 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,6 +47,29 @@ struct WindowSize {
 
 constexpr std::array<WindowSize, 4> kScales{{{96, 300, 437}, {120, 375, 546}, {144, 450, 656}, {192, 600, 874}}};
 
+std::size_t Occurrences(const std::string& text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// A run passes on its report: its exit code is 0 as well when its filter
+// matched nothing or every case skipped.
+testing::AssertionResult EveryCaseRanAndPassed(const std::filesystem::path& report) {
+    std::ifstream file(report);
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t cases = Occurrences(xml, "<testcase ");
+    const std::size_t completed = Occurrences(xml, "result=\"completed\"");
+    const std::size_t failed = Occurrences(xml, "<failure ");
+    if (cases == 0 || completed != cases || failed != 0) {
+        return testing::AssertionFailure() << cases << " cases, " << completed << " run to their end, " << failed
+                                           << " failures in " << report.string();
+    }
+    return testing::AssertionSuccess();
+}
+
 // Wine takes the prefix's scale when a program starts, so each scale is
 // checked by a run of this program of its own.
 TEST(DisplayScale, AtEachScaleTheWindowsAreDrawnForIt) {
@@ -52,7 +79,15 @@ TEST(DisplayScale, AtEachScaleTheWindowsAreDrawnForIt) {
         SCOPED_TRACE(scale.dpi);
         const PrefixScale prefix_scale(scale.dpi);
         _wputenv_s(L"VELMO_TEST_DPI", std::to_wstring(scale.dpi).c_str());
-        EXPECT_EQ(_wspawnl(_P_WAIT, self.data(), L"display_scale_test", L"--gtest_filter=ScaledWindows.*", nullptr), 0);
+        // Beside the test's own report, in the build folder where it runs.
+        const std::filesystem::path report =
+            std::filesystem::path("test-results") / ("app_display_scale_test-" + std::to_string(scale.dpi) + ".xml");
+        std::filesystem::remove(report);
+        const std::wstring output = L"--gtest_output=xml:" + report.wstring();
+        EXPECT_EQ(_wspawnl(_P_WAIT, self.data(), L"display_scale_test", L"--gtest_filter=ScaledWindows.*",
+                           output.c_str(), nullptr),
+                  0);
+        EXPECT_TRUE(EveryCaseRanAndPassed(report));
     }
     _wputenv_s(L"VELMO_TEST_DPI", L"");
 }

@@ -17,7 +17,6 @@
 #include "net/socket_library.h"
 #include "service/gadget_update_request.h"
 #include "tests/app/main_window_fixture.h"
-#include "tests/app/processes_named.h"
 #include "tests/app/shown_message.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
@@ -123,9 +122,10 @@ protected:
             seconds(90));
     }
 
-    // One value of each page the job reads, as the replica's complete team has it.
-    testing::AssertionResult UploadedTheCompleteTeam() {
-        if (service_.Requests().size() != 1) {
+    // One value of each page the job reads, as the replica's complete team
+    // has it, in the last of `uploads` uploads.
+    testing::AssertionResult UploadedTheCompleteTeam(std::size_t uploads = 1) {
+        if (service_.Requests().size() != uploads) {
             return testing::AssertionFailure() << service_.Requests().size() << " uploads";
         }
         const std::string request = service_.LastRequest();
@@ -177,13 +177,11 @@ TEST_F(DriverJobTest, ADriverLeftOnIpv6AloneIsReachedThereAndNotWhoeverHoldsItsN
     const EnvironmentSetting ipv6_alone(L"VELMO_STAND_IN_IPV6_PORT", std::to_wstring(number));
     // The owners Windows names, which Wine does not: the test's own socket on
     // 127.0.0.1, the driver's on ::1.
-    const auto listeners = [number]() -> std::optional<std::vector<win::TcpListener>> {
+    const auto listeners = [this, number]() -> std::optional<std::vector<win::TcpListener>> {
         std::vector<win::TcpListener> table{
             {win::IpFamily::kIpv4, win::BoundTo::kLoopback, number, GetCurrentProcessId()}};
-        for (const PROCESSENTRY32W& driver : ProcessesNamed(L"driver.exe")) {
-            if (driver.th32ParentProcessID == GetCurrentProcessId()) {
-                table.push_back({win::IpFamily::kIpv6, win::BoundTo::kLoopback, number, driver.th32ProcessID});
-            }
+        for (const DWORD driver : ProcessesRunning(sources_.bundled)) {
+            table.push_back({win::IpFamily::kIpv6, win::BoundTo::kLoopback, number, driver});
         }
         return table;
     };
@@ -230,6 +228,26 @@ TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedWithItsBrowserAndThe
     at_step_ = nullptr;
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     EXPECT_TRUE(UploadedTheCompleteTeam());
+}
+
+// Between two jobs the driver the first one used ends, as a crash ends it,
+// with nothing of the program's told: the next job starts a new one.
+TEST_F(DriverJobTest, AJobAfterTheDriverWasKilledRunsOnANewOne) {
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt));
+    ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
+    ASSERT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
+    const std::vector<DWORD> used = ProcessesRunning(sources_.bundled);
+    ASSERT_EQ(used.size(), 1u);
+    const win::ScopedHandle killed(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, used.front()));
+    ASSERT_TRUE(killed);
+    TerminateProcess(killed.Get(), 1);
+    ASSERT_EQ(WaitForSingleObject(killed.Get(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+
+    EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
+    EXPECT_TRUE(UploadedTheCompleteTeam(2));
+    const std::vector<DWORD> now = ProcessesRunning(sources_.bundled);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now.front(), used.front()) << "a new driver runs";
 }
 
 }  // namespace

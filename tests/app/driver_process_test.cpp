@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <array>
 #include <chrono>
@@ -10,7 +11,6 @@
 
 #include "app/driver_process.h"
 #include "net/socket_library.h"
-#include "tests/app/processes_named.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/support/loopback_listener.h"
 #include "win/child_process.h"
@@ -23,7 +23,17 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool DriverRunning() { return !ProcessesNamed(L"driver.exe").empty(); }
+bool DriverRunning() {
+    const win::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"driver.exe") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::filesystem::path BesideThisTest(const char* name) {
     std::array<wchar_t, MAX_PATH> own{};

@@ -525,15 +525,45 @@ TEST_F(EndToEndTest, WithoutChromeTheNoticeAppearsAndNoDriverStarts) {
     EXPECT_EQ(DriverProcesses(), 0);
 }
 
+// True when `window` comes before `other` in the Z order of the top-level windows.
+bool InFrontOf(HWND window, HWND other) {
+    for (HWND next = GetTopWindow(nullptr); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (next == window || next == other) {
+            return next == window;
+        }
+    }
+    return false;
+}
+
+// Before the second start the first copy's window is minimised, or another
+// program's window has come in front of it.
 TEST_F(EndToEndTest, ASecondStartRaisesTheFirstWindowAndExits) {
     SetChromeVersion(kStandInChromeVersionW);
     HANDLE first = Start();
     HWND main = StartedMainWindow();
     ASSERT_NE(main, nullptr);
-    HANDLE second = Start();
-    EXPECT_EQ(ExitCodeAfter(second, milliseconds(15000)), 0u);
-    EXPECT_EQ(DriverProcesses(), 1) << "the second copy starts no driver";
-    EXPECT_EQ(FindWindowExW(nullptr, main, app::kMainWindowClass, nullptr), nullptr) << "nor a window";
+    const RECT place = WindowRect(main);
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "behind another window");
+        const TestParent other(place.left, place.top, place.right - place.left, place.bottom - place.top);
+        if (minimised) {
+            ShowWindow(main, SW_MINIMIZE);
+            ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }));
+        }
+        SetForegroundWindow(other.Get());
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other.Get(); }));
+        ASSERT_TRUE(InFrontOf(other.Get(), main));
+
+        // The other window's thread answers what the raising tells it.
+        HANDLE second = Start();
+        PumpUntil([&] { return WaitForSingleObject(second, 0) == WAIT_OBJECT_0; }, milliseconds(15000));
+        EXPECT_EQ(ExitCodeAfter(second, milliseconds(0)), 0u);
+        EXPECT_FALSE(IsIconic(main)) << "restored";
+        EXPECT_EQ(GetForegroundWindow(), main) << "in the foreground";
+        EXPECT_TRUE(InFrontOf(main, other.Get())) << "in front of the other window";
+        EXPECT_EQ(DriverProcesses(), 1) << "the second copy starts no driver";
+        EXPECT_EQ(FindWindowExW(nullptr, main, app::kMainWindowClass, nullptr), nullptr) << "nor a window";
+    }
     EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeAfter(first, milliseconds(10000)), 0u);

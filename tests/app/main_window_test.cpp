@@ -5,6 +5,7 @@
 #include <wincrypt.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "app/credentials.h"
@@ -613,6 +614,39 @@ TEST_F(MainWindowTest, ClosingWithBothFieldsFilledStoresThem) {
     EXPECT_EQ(user.bytes.size(), (10 + 1) * sizeof(wchar_t)) << "with its terminating zero";
     EXPECT_TRUE(StoredText(user) == L"player.two");
     EXPECT_TRUE(StoredPassword(ReadStored(L"P")) == L"n3w-secret");
+}
+
+// As an automation tool, or another program handing a run over, sends it:
+// from a thread of its own, answered while this one takes its messages.
+void SendFromAnotherThread(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    std::atomic<bool> answered{false};
+    std::thread sender([&] {
+        SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, 20000, nullptr);
+        answered = true;
+    });
+    PumpUntil([&] { return answered.load(); }, milliseconds(20000));
+    sender.join();
+}
+
+TEST_F(MainWindowTest, UpdateGadgetsDataSentFromAnotherThreadGivesTheJobTheTypedPassword) {
+    Open();
+    SetField(kUserNameId, L"player.two");
+    SetField(kPasswordId, L"n3w-secret");
+    MessageShownBy([&] {
+        SendFromAnotherThread(window_, WM_COMMAND, MAKEWPARAM(kUpdateGadgetsId, 0),
+                              reinterpret_cast<LPARAM>(Control(kUpdateGadgetsId)));
+    });
+    EXPECT_EQ(jobs_run_, 1);
+    EXPECT_TRUE(job_password_ == "n3w-secret") << "the job gets the typed password";
+}
+
+TEST_F(MainWindowTest, ACloseSentFromAnotherThreadSavesTheTypedPassword) {
+    Open();
+    SetField(kUserNameId, L"player.two");
+    SetField(kPasswordId, L"n3w-secret");
+    SendFromAnotherThread(window_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_TRUE(StoredPassword(ReadStored(L"P")) == L"n3w-secret") << "the close saves the typed password";
 }
 
 TEST_F(MainWindowTest, ClosingWithAnEmptyFieldKeepsTheStoredValues) {

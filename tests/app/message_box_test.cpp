@@ -46,6 +46,8 @@ struct MessageSeen {
     std::vector<ButtonSeen> buttons;
     bool owner_enabled = true;
     Image client;
+    // The dismissal left it open, and the helper closed it.
+    bool closed_by_helper = false;
 };
 
 MessageSeen Look(HWND window, HWND owner) {
@@ -86,11 +88,15 @@ int ShowAndDismiss(HWND owner, const std::wstring& text, MessageSeen& seen, Dism
             ClickAt(ScreenPoint(GetDlgItem(window, app::kOkId), 45, 16));
         }
         if (!WaitUntil([&] { return !IsWindow(window); })) {
+            seen.closed_by_helper = true;
             PostMessageW(window, WM_CLOSE, 0, 0);
         }
     });
     const int result = app::ShowMessage(owner, text.c_str());
     helper.join();
+    // Its close gives the OK result too: a result only counts if the
+    // dismissal itself closed the window.
+    EXPECT_FALSE(seen.closed_by_helper) << "the dismissal left the message open";
     return result;
 }
 
@@ -305,6 +311,7 @@ TEST_F(MessageBoxTest, AScreenReaderHearsTheMessageAppearAsADialogNamedByItsWhol
         std::optional<HeardEvent> appeared;
         std::optional<Spoken> ok;
         HRESULT pressed = E_FAIL;
+        bool closed_by_helper = false;
         std::thread helper([&] {
             appeared = reader.WaitToHear([](const HeardEvent& heard) { return heard.event == L"dialog"; });
             if (appeared) {
@@ -314,6 +321,7 @@ TEST_F(MessageBoxTest, AScreenReaderHearsTheMessageAppearAsADialogNamedByItsWhol
             }
             if (HWND left_open = FindWindowW(kMessageBoxClass, nullptr);
                 left_open != nullptr && !WaitUntil([&] { return !IsWindow(left_open); })) {
+                closed_by_helper = true;
                 PostMessageW(left_open, WM_CLOSE, 0, 0);
             }
         });
@@ -327,7 +335,8 @@ TEST_F(MessageBoxTest, AScreenReaderHearsTheMessageAppearAsADialogNamedByItsWhol
         EXPECT_TRUE(ok->name == L"OK");
         EXPECT_TRUE(ok->default_action == L"Press");
         EXPECT_EQ(pressed, S_OK);
-        EXPECT_EQ(result, app::kMessageOk) << "closed by its OK";
+        EXPECT_FALSE(closed_by_helper) << "closed by its OK";
+        EXPECT_EQ(result, app::kMessageOk);
     }
 }
 
@@ -395,6 +404,7 @@ TEST_F(MessageBoxTest, EnterChoosesTheDefaultButtonAndEscapeTheCancelOrOnlyOne) 
                                       GetModuleHandleW(nullptr), &params);
         ASSERT_NE(window, nullptr);
         bool stayed_open = false;
+        bool closed_by_helper = false;
         std::thread helper([&] {
             if (!WaitUntil([&] { return IsWindowVisible(window) && GetForegroundWindow() == window; })) {
                 return;
@@ -408,6 +418,7 @@ TEST_F(MessageBoxTest, EnterChoosesTheDefaultButtonAndEscapeTheCancelOrOnlyOne) 
                 stayed_open = IsWindow(window);
             }
             if (!WaitUntil([&] { return !IsWindow(window); }, milliseconds(c.result == 0 ? 0 : 3000))) {
+                closed_by_helper = true;
                 PostMessageW(window, WM_COMMAND, MAKEWPARAM(app::kNoId, 0), 0);
             }
         });
@@ -417,6 +428,7 @@ TEST_F(MessageBoxTest, EnterChoosesTheDefaultButtonAndEscapeTheCancelOrOnlyOne) 
             EXPECT_TRUE(stayed_open);
             EXPECT_EQ(result, app::kMessageNo);
         } else {
+            EXPECT_FALSE(closed_by_helper) << "the keys left it open";
             EXPECT_EQ(result, c.result);
         }
         EXPECT_TRUE(IsWindowEnabled(owner_->Get()));

@@ -84,7 +84,16 @@ TEST_F(PageStepTest, ACounterWithoutARaceNumberFailsBothAttempts) {
     EXPECT_EQ(attempts_, 2);
 }
 
-TEST_F(PageStepTest, AnOverlongManagerIdIsCutToTenDigitsAndLimited) {
+// Eleven digits below the limit show the cut; fourteen, the limit as well.
+TEST_F(PageStepTest, OverlongIdsAreCutToTenDigitsAndLimited) {
+    Open("long-ids", "/home");
+    EXPECT_TRUE(
+        Run(kManagerIdMessage, [](auto& session, auto& record) { record.manager_id = ReadManagerId(session); }));
+    EXPECT_TRUE(Run(kStaffIdsMessage, ReadStaffIds));
+    EXPECT_EQ(record_.manager_id, 1234567890);
+    EXPECT_EQ(record_.driver_id, 2030405060);
+    EXPECT_EQ(record_.technical_director_id, 1112223334);
+
     Open("id-edges", "/home");
     EXPECT_TRUE(
         Run(kManagerIdMessage, [](auto& session, auto& record) { record.manager_id = ReadManagerId(session); }));

@@ -49,6 +49,16 @@ void ChangeOneByte(const std::filesystem::path& file) {
     bytes.put(byte);
 }
 
+// None when the job cannot tell.
+std::optional<DWORD> ProcessesIn(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                   nullptr)) {
+        return std::nullopt;
+    }
+    return accounting.ActiveProcesses;
+}
+
 class DriverCheckTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,6 +70,15 @@ protected:
 
     driver::DriverCheck Check(std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
         return driver::DriverCheck{kTestPublisher, job_.Get(), limit};
+    }
+
+    // Termination takes effect a moment after it was asked for; a driver
+    // left running is still there after a second.
+    bool JobEndsSoon() const {
+        for (int i = 0; i < 50 && ProcessesIn(job_.Get()) != 0u; ++i) {
+            Sleep(20);
+        }
+        return ProcessesIn(job_.Get()) == 0u;
     }
 
     win::ScopedHandle job_ = win::KillOnCloseJob();
@@ -159,9 +178,11 @@ TEST_F(DriverCheckTest, ADriverThatDoesNotAnswerInTimeIsEndedAtTheLimitAndMayPas
         SCOPED_TRACE(driver);
         const ULONGLONG started = GetTickCount64();
         EXPECT_FALSE(driver::AskDriverVersion(TestDriver(driver), job_.Get(), std::chrono::milliseconds(300)));
+        EXPECT_TRUE(JobEndsSoon()) << "asked for its version";
         EXPECT_EQ(Outcome(driver::CheckDriver(TestDriver(driver), *driver::ParseVersion(kVersion156), std::nullopt,
                                               Check(std::chrono::milliseconds(300)))),
                   "held");
+        EXPECT_TRUE(JobEndsSoon()) << "checked";
         EXPECT_LT(GetTickCount64() - started, 5000u);
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/driver/test_drivers.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 #include <wincrypt.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "win/handles.h"
 #include "win/http_download.h"
 #include "win/wide_text.h"
 
@@ -50,6 +52,23 @@ void PutInCache(const std::filesystem::path& cache, const std::string& driver, c
     std::filesystem::create_directories(cache / version);
     std::filesystem::copy_file(TestDriver(driver), cache / version / "chromedriver.exe");
     std::ofstream(cache / version / "chromedriver.sha256", std::ios::binary) << TestDriverHash(driver);
+}
+
+std::vector<DWORD> ProcessesRunning(const std::filesystem::path& program) {
+    std::vector<DWORD> running;
+    const win::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        const win::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        std::array<wchar_t, MAX_PATH> file{};
+        DWORD length = static_cast<DWORD>(file.size());
+        if (process && QueryFullProcessImageNameW(process.Get(), 0, file.data(), &length) &&
+            _wcsicmp(file.data(), program.c_str()) == 0) {
+            running.push_back(entry.th32ProcessID);
+        }
+    }
+    return running;
 }
 
 std::filesystem::path StandInChrome() { return BuiltTestFolder("stand_in_chrome.exe"); }

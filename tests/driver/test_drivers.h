@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ std::string TestDriverHash(const std::string& name);
 // Puts the test driver `driver` in `cache` as `version`, with its hash
 // recorded beside it, as a download leaves it.
 void PutInCache(const std::filesystem::path& cache, const std::string& driver, const std::string& version);
+
+// The ids of the processes that run the program file `program`.
+std::vector<DWORD> ProcessesRunning(const std::filesystem::path& program);
 
 // A chrome.exe stand-in whose version block names 156.0.7000.12, as Chrome's
 // own names its version.

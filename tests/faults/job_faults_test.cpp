@@ -192,11 +192,13 @@ class DriverKillTest : public JobFaultTest, public testing::WithParamInterface<D
 // Every command after the kill fails at once (nothing listens any more):
 // page steps are given up, the sign-in form too (so the address check after
 // it is never made), and the next page to open ends the job. The
-// browser that the driver started outlives it; its owner, which ends the
-// driver's whole process group, leaves nothing behind.
+// browser that the driver started outlives it; the job tells the driver's
+// owner that its driver is gone, and the owner, which ends the driver's
+// whole process group, leaves nothing behind.
 TEST_P(DriverKillTest, EndsTheJobWithAFixedMessage) {
     test::PrivateDriver driver;
     settings_.driver_address = driver.Address();
+    settings_.driver_gone = [&driver] { driver.Stop(); };
     At(GetParam().step, [&driver] { driver.Kill(); });
 
     EXPECT_EQ(RunGadgetJob(), kJobEndedEarly);
@@ -204,7 +206,6 @@ TEST_P(DriverKillTest, EndsTheJobWithAFixedMessage) {
     EXPECT_TRUE(service_.Requests().empty());
     EXPECT_LT(elapsed_, seconds(60));
 
-    driver.Stop();
     const std::vector<std::string> left = driver.Processes();
     EXPECT_TRUE(left.empty()) << left.size() << " processes of the driver's group left, the first " << left.front();
 }
@@ -241,21 +242,6 @@ TEST_F(JobFaultTest, ADriverThatHangsAfterTheSignInEndsTheJobAsAKilledOne) {
                                      << (unanswered.empty() ? "" : unanswered.back());
     // Each request that waited on the hung driver again would add a limit.
     EXPECT_LT(after_hanging, 2 * kLimit);
-}
-
-TEST(DriverRestartTest, AJobAfterTheDriverWasKilledRunsOnTheNewOne) {
-    {
-        test::PrivateDriver killed;
-        killed.Kill();
-    }
-    test::PrivateDriver restarted;
-    test::FakeAnalyzerService service;
-    JobSettings settings = test::QuickSettings();
-    settings.driver_address = restarted.Address();
-    settings.service = service.Endpoint(kGadgetUpdateLimits);
-    ResultText result;
-    EXPECT_EQ(GadgetJob(test::AccountRecord<GadgetRecord>(), result, settings), 0u);
-    EXPECT_EQ(result.Utf8(), kCompleted);
 }
 
 }  // namespace

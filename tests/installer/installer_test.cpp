@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -29,7 +30,7 @@
 #include "tests/driver/folder_link.h"
 #include "win/handles.h"
 #include "win/known_folder.h"
-#include "win/running_program_mutex.h"
+#include "win/user_namespace.h"
 
 namespace velmo::test {
 namespace {
@@ -94,12 +95,12 @@ std::map<fs::path, std::string> FolderContents(const fs::path& folder) {
     return contents;
 }
 
-// The names the running programs hold their mutex under: in their session's
-// namespace and, for their user, in the global one.
-std::vector<std::wstring> RunningProgramMutexNames() { return win::RunningProgramMutexNames(build::kRunningMutex); }
+std::wstring MutexInNamespace() { return std::wstring(build::kRunningNamespace) + L"\\" + build::kRunningMutex; }
 
-bool MutexExists(const std::wstring& name) {
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+// Whether a running program holds its mutex in this session; one whose DACL
+// denies this user counts, as for the installer.
+bool SessionMutexExists() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\" + std::wstring(build::kRunningMutex)).c_str());
     if (mutex == nullptr) {
         return GetLastError() == ERROR_ACCESS_DENIED;
     }
@@ -107,15 +108,19 @@ bool MutexExists(const std::wstring& name) {
     return true;
 }
 
-bool AnyRunningProgramMutexExists() {
-    const std::vector<std::wstring> names = RunningProgramMutexNames();
-    return std::any_of(names.begin(), names.end(), MutexExists);
+// Whether this user's private namespace holds it; nothing where the system
+// has no private namespaces (Wine).
+std::optional<bool> NamespaceMutexExists() {
+    const win::BoundaryDescriptor boundary = win::UserBoundary(build::kRunningNamespace);
+    if (!boundary) {
+        return std::nullopt;
+    }
+    const win::PrivateNamespace space(OpenPrivateNamespaceW(boundary.Get(), build::kRunningNamespace));
+    return space && ScopedHandle(OpenMutexW(SYNCHRONIZE, FALSE, MutexInNamespace().c_str()));
 }
 
-bool EveryRunningProgramMutexExists() {
-    const std::vector<std::wstring> names = RunningProgramMutexNames();
-    return std::all_of(names.begin(), names.end(), MutexExists);
-}
+bool AnyRunningProgramMutexExists() { return SessionMutexExists() || NamespaceMutexExists().value_or(false); }
+bool EveryRunningProgramMutexExists() { return SessionMutexExists() && NamespaceMutexExists().value_or(true); }
 
 // Runs a command line to its end and the end of every process it starts: the
 // uninstaller hands its work to a copy of itself and returns at once.
@@ -438,18 +443,32 @@ INSTANTIATE_TEST_SUITE_P(Copies, RunningCopyTest,
                                          RunningCase{"TheCommandLineRunnerAtItsPasswordPrompt", true}),
                          [](const testing::TestParamInfo<RunningCase>& info) { return info.param.name; });
 
-// A Task Scheduler task run whether the user is logged on or not runs in a
-// session of its own, where only the mutex in the global namespace shows.
-TEST_F(InstallerTest, TheUsersMutexInTheGlobalNamespaceMakesSilentInstallExitWithTwoAndWriteNothing) {
-    const std::vector<std::wstring> names = RunningProgramMutexNames();
-    const auto global = std::find_if(names.begin(), names.end(),
-                                     [](const std::wstring& name) { return name.rfind(L"Global\\", 0) == 0; });
-    ASSERT_NE(global, names.end()) << "no name in the global namespace";
-    const ScopedHandle held(CreateMutexW(nullptr, FALSE, global->c_str()));
-    ASSERT_TRUE(held);
+// Any other account can make a Global\\ name before this user's programs do,
+// and a deny-all access list on the name the running check once used blocked
+// every install and uninstall. The user's private namespace can be made only
+// by this user's processes; one made to refuse the user is not the programs'.
+TEST_F(InstallerTest, NamesTakenWithADenyAllAccessListBlockNeitherSilentInstallNorUninstall) {
+    const std::wstring sid = win::CurrentUserSid();
+    ASSERT_FALSE(sid.empty());
+    PSECURITY_DESCRIPTOR made = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW((L"D:(D;;GA;;;" + sid + L")").c_str(),
+                                                                     SDDL_REVISION_1, &made, nullptr));
+    const win::LocalSecurityDescriptor deny_user(made);
+    SECURITY_ATTRIBUTES deny{sizeof(deny), deny_user.Get(), FALSE};
+    const std::wstring global = L"Global\\" + std::wstring(build::kRunningMutex) + L"-" + sid;
+    const ScopedHandle squatted_global(CreateMutexW(&deny, FALSE, global.c_str()));
+    ASSERT_TRUE(squatted_global);
+    win::PrivateNamespace squatted_namespace;
+    if (const win::BoundaryDescriptor boundary = win::UserBoundary(build::kRunningNamespace)) {
+        squatted_namespace =
+            win::PrivateNamespace(CreatePrivateNamespaceW(&deny, boundary.Get(), build::kRunningNamespace));
+        ASSERT_TRUE(squatted_namespace);
+    }
 
-    EXPECT_EQ(InstallSilently(ChosenFolderOption(chosen_)), kProgramRunning);
-    EXPECT_FALSE(fs::exists(chosen_)) << "the install wrote something";
+    EXPECT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    EXPECT_TRUE(fs::is_regular_file(chosen_ / "VelmoAnalyzer.exe"));
+    EXPECT_EQ(RunToEnd(Quoted(chosen_ / "Uninstall.exe") + L" /S _?=" + chosen_.wstring()), 0u);
+    EXPECT_FALSE(fs::exists(chosen_ / "VelmoAnalyzer.exe"));
 }
 
 TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
@@ -468,46 +487,69 @@ TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
 }
 
-// The player unpacked an older version's ZIP and installs into its folder.
-TEST_F(InstallerTest, InstallingOverAnUnpackedOlderZipReplacesItsFilesAndUninstallingLeavesNothing) {
-    // The older ZIP as the ZIP lays itself out, its list of files included:
-    // this build's, with an older version's bytes in each of its files and a
-    // file it shipped that this version no longer does.
+struct UnpackedZipCase {
+    const char* name;
+    // ZIPs made before the list was kept carry none.
+    bool carries_list;
+};
+
+void PrintTo(const UnpackedZipCase& c, std::ostream* out) { *out << c.name; }
+
+class UnpackedZipTest : public InstallerTest, public testing::WithParamInterface<UnpackedZipCase> {};
+
+// The player unpacked an older version's ZIP, put a driver.exe beside it, and
+// installs into its folder.
+TEST_P(UnpackedZipTest, InstallingOverItReplacesEveryFileItShipsAndKeepsThePlayersDriver) {
+    // The older ZIP as the ZIP lays itself out: this build's files with an
+    // older version's bytes in each, and with its list, a file it shipped that
+    // this version no longer does.
     fs::copy(UnpackedZip(), chosen_, fs::copy_options::recursive);
     ASSERT_TRUE(fs::is_regular_file(chosen_ / kFileList)) << "the ZIP carries its list of files";
-    std::map<fs::path, std::uintmax_t> shipped;
+    std::map<fs::path, std::string> shipped;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(chosen_)) {
         if (entry.is_regular_file() && entry.path().filename() != kFileList) {
-            shipped[entry.path()] = entry.file_size();
+            shipped[entry.path()] = Contents(entry.path());
             std::ofstream(entry.path(), std::ios::binary) << "1.33.0's " << entry.path().filename().string();
         }
     }
-    AddRetiredFile(chosen_);
+    if (GetParam().carries_list) {
+        AddRetiredFile(chosen_);
+    } else {
+        fs::remove(chosen_ / kFileList);
+    }
+    fs::copy_file(TestFolder() / "stand_in_driver.exe", chosen_ / "driver.exe");
+    const std::string driver = Contents(chosen_ / "driver.exe");
 
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
-    // Each package strips the programs anew, which stamps them with the time,
-    // so a file's size tells the two versions apart, not its bytes.
-    for (const auto& [file, size] : shipped) {
-        EXPECT_EQ(fs::file_size(file), size) << file << " is not this version's";
+    for (const auto& [file, bytes] : shipped) {
+        EXPECT_TRUE(Contents(file) == bytes) << file << " is not this version's";
     }
-    EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the file the older version shipped and then its folder go";
+    EXPECT_TRUE(Contents(chosen_ / "driver.exe") == driver)
+        << "the player's driver.exe, which this build does not ship";
+    EXPECT_FALSE(fs::exists(chosen_ / "retired")) << "the file the older version listed and then its folder go";
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
 
     const std::optional<std::wstring> uninstall = RegistryText(kUninstallKey, L"QuietUninstallString");
     ASSERT_TRUE(uninstall);
     ASSERT_EQ(RunToEnd(*uninstall), 0u);
-    EXPECT_FALSE(fs::exists(chosen_)) << "the uninstall left some of the ZIP's files";
+    const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
+    EXPECT_EQ(left, std::vector<fs::path>{chosen_ / "driver.exe"}) << "the uninstall removes every file it wrote";
 }
 
-// The player gave /D= a folder of their own, where a README.md and a driver.exe already were.
+INSTANTIATE_TEST_SUITE_P(Zips, UnpackedZipTest,
+                         testing::Values(UnpackedZipCase{"WithItsListOfFiles", true},
+                                         UnpackedZipCase{"MadeBeforeTheListWasKept", false}),
+                         [](const testing::TestParamInfo<UnpackedZipCase>& info) { return info.param.name; });
+
+// The player gave /D= a folder of their own, where notes and a driver.exe already were.
 TEST_F(InstallerTest, InstallUpgradeAndUninstallLeaveThePlayersOwnFilesAsTheyWere) {
     fs::create_directories(chosen_);
     const std::string notes = "the player's own notes\r\n";
-    std::ofstream(chosen_ / "README.md", std::ios::binary) << notes;
+    std::ofstream(chosen_ / "notes.txt", std::ios::binary) << notes;
     fs::copy_file(TestFolder() / "stand_in_driver.exe", chosen_ / "driver.exe");
     const std::string driver = Contents(chosen_ / "driver.exe");
     const auto left_alone = [&] {
-        return Contents(chosen_ / "README.md") == notes && Contents(chosen_ / "driver.exe") == driver;
+        return Contents(chosen_ / "notes.txt") == notes && Contents(chosen_ / "driver.exe") == driver;
     };
 
     ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
@@ -525,7 +567,7 @@ TEST_F(InstallerTest, InstallUpgradeAndUninstallLeaveThePlayersOwnFilesAsTheyWer
     EXPECT_TRUE(left_alone()) << "after the uninstall";
     const std::vector<fs::path> left(fs::directory_iterator(chosen_), fs::directory_iterator{});
     EXPECT_EQ(std::set<fs::path>(left.begin(), left.end()),
-              (std::set<fs::path>{chosen_ / "README.md", chosen_ / "driver.exe"}));
+              (std::set<fs::path>{chosen_ / "notes.txt", chosen_ / "driver.exe"}));
 }
 
 struct UninstallCase {

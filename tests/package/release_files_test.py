@@ -25,7 +25,7 @@ import zipfile
 from pathlib import Path
 
 parser = argparse.ArgumentParser()
-for option in ("cpack", "source", "build", "cache", "version", "curl-header", "zlib-header", "minizip"):
+for option in ("cpack", "source", "build", "cache", "version", "curl-header", "zlib-header", "minizip", "compiler"):
     parser.add_argument(f"--{option}", required=True)
 ARGS, unittest_args = parser.parse_known_args()
 
@@ -38,7 +38,8 @@ FOLDERS = Path(ARGS.build) / "release-test"
 FIRST, SECOND, WITH_EPOCH = FOLDERS / "first", FOLDERS / "second", FOLDERS / "with-epoch"
 # Any time that is not a commit's, with odd seconds to show that the ZIP keeps it exactly.
 GIVEN_EPOCH = 1600000001
-LIBRARIES = ("libcurl", "zlib", "minizip", "picojson")
+# What the build links into the programs: the libraries, then the toolchain's runtimes.
+LIBRARIES = ("libcurl", "zlib", "minizip", "picojson", "libstdc++", "libgcc", "mingw-w64-runtime", "winpthreads")
 
 
 def pack(folder, epoch=None, generator=None, umask=0o022):
@@ -144,7 +145,7 @@ class SumsTest(unittest.TestCase):
 
 
 class BillOfMaterialsTest(unittest.TestCase):
-    SPDX_ID = re.compile(r"SPDXRef-[A-Za-z0-9.-]+")
+    SPDX_ID = re.compile(r"^SPDXRef-[A-Za-z0-9.-]+$")
     AGENT = re.compile(r"(Person|Organization|Tool): \S.*")
 
     @classmethod
@@ -180,7 +181,7 @@ class BillOfMaterialsTest(unittest.TestCase):
                 for field in ("versionInfo", "licenseConcluded", "licenseDeclared", "copyrightText"):
                     self.assertTrue(package[field], field)
 
-    def test_describes_the_program_which_contains_the_four_libraries_only(self):
+    def test_describes_the_program_which_contains_the_libraries_and_runtimes_only(self):
         ids = {package["name"]: package["SPDXID"] for package in self.document["packages"]}
         self.assertEqual(set(ids), {"VelmoAnalyzer", *LIBRARIES})
         expected = [("SPDXRef-DOCUMENT", "DESCRIBES", ids["VelmoAnalyzer"])]
@@ -196,13 +197,27 @@ class BillOfMaterialsTest(unittest.TestCase):
         def debian_version(record):
             return re.search(r"^Version: (\S+)$", record, re.MULTILINE).group(1)
 
-        # Upstream's version from the header compiled against, or the Debian package's own.
+        def compiler_says(*macros):
+            """The macros as the compiler expands them, with the runtime's header read."""
+            source = "#include <_mingw.h>\n" + " ".join(macros) + "\n"
+            expanded = subprocess.run([ARGS.compiler, "-E", "-P", "-x", "c++", "-"], input=source,
+                                      check=True, capture_output=True, text=True).stdout
+            return ".".join(expanded.split()[-len(macros):])
+
+        # Upstream's version from the header compiled against, or the Debian package's own. Debian's
+        # mingw-w64 GCC calls itself "12-posix", so only its major version is known to it.
+        runtime = compiler_says("__MINGW64_VERSION_MAJOR", "__MINGW64_VERSION_MINOR", "__MINGW64_VERSION_BUGFIX")
+        gcc = compiler_says("__GNUC__")
         expected = {
             "libcurl": header_version(ARGS.curl_header, "LIBCURL_VERSION"),
             "zlib": header_version(ARGS.zlib_header, "ZLIB_VERSION"),
             "minizip": debian_version((Path(ARGS.minizip) / "debian-source").read_text()),
             "picojson": subprocess.run(["dpkg-query", "--show", "--showformat=${Version}", "picojson-dev"],
                                        check=True, capture_output=True, text=True).stdout,
+            "libstdc++": gcc,
+            "libgcc": gcc,
+            "mingw-w64-runtime": runtime,
+            "winpthreads": runtime,
         }
         for library, version in expected.items():
             with self.subTest(library=library):
@@ -210,7 +225,23 @@ class BillOfMaterialsTest(unittest.TestCase):
                 self.assertRegex(self.packages[library]["versionInfo"],
                                  rf"^(\d+:)?{re.escape(version)}([+.~][^-]*)?(-[^-]+)?$")
                 purl = self.packages[library]["externalRefs"][0]["referenceLocator"]
-                self.assertRegex(purl, r"^pkg:deb/debian/[a-z0-9.+-]+@[^?]+\?arch=[a-z0-9]+&distro=debian-\d+$")
+                self.assertRegex(purl, r"^pkg:deb/debian/([a-z0-9.-]|%2B)+@[^?]+\?arch=[a-z0-9]+&distro=debian-\d+$")
+
+    def test_every_licence_file_in_the_package_has_a_package_in_the_document(self):
+        def words(text):
+            return " ".join(text.split())
+
+        statements = [words(package["copyrightText"]) for package in self.document["packages"]
+                      if package["copyrightText"] != "NOASSERTION"]
+        with zipfile.ZipFile(SECOND / ZIP) as package:
+            licences = [member for member in package.namelist() if "/licences/" in member and member[-1] != "/"]
+            self.assertTrue(licences)
+            for member in licences:
+                with self.subTest(licence=member):
+                    # Each is the Debian copyright file that the package's copyright statement was read from.
+                    text = words(package.read(member).decode("utf-8"))
+                    self.assertTrue(any(statement in text for statement in statements),
+                                    "no package's copyright statement is in it")
 
 
 if __name__ == "__main__":

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "resources/resource_ids.h"
 #include "resources/skin_grids.h"
+#include "tests/win/scale_marks.h"
 #include "win/display_scale.h"
 #include "win/handles.h"
 
@@ -90,9 +92,9 @@ Pixels DrawnSkin(HDC screen, const win::SkinBitmap& skin) {
 }
 
 // The bitmap stored for a scale, as the resources hold it.
-Pixels StoredBitmap(HDC screen, const SkinLayout& skin, const DpiCase& dpi) {
+Pixels StoredBitmap(HDC screen, int skin_id, int stored_scale) {
     const win::Bitmap stored(
-        LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VELMO_SKIN_AT_SCALE(skin.id, dpi.stored_scale))));
+        LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VELMO_SKIN_AT_SCALE(skin_id, stored_scale))));
     BITMAP info{};
     GetObjectW(stored.Get(), sizeof(info), &info);
     const win::MemoryDc source(screen);
@@ -156,12 +158,15 @@ TEST_F(SkinBitmapTest, AtAStoredScaleIsThatScalesBitmapPixelForPixel) {
             }
             SCOPED_TRACE(::testing::Message() << skin.name << " at " << dpi.dpi << " DPI");
             const win::SkinBitmap bitmap(screen_.Get(), resources::FindSkin(skin.id), dpi.dpi);
-            EXPECT_EQ(DrawnSkin(screen_.Get(), bitmap).values, StoredBitmap(screen_.Get(), skin, dpi).values);
+            EXPECT_EQ(DrawnSkin(screen_.Get(), bitmap).values,
+                      StoredBitmap(screen_.Get(), skin.id, dpi.stored_scale).values);
         }
     }
 }
 
-TEST_F(SkinBitmapTest, BetweenStoredScalesEachCellIsTheLargerBitmapsCellRescaled) {
+// The program's skins look alike at every stored scale, so this shows each
+// cell rescaled from a stored one, but not from which.
+TEST_F(SkinBitmapTest, BetweenStoredScalesEachCellIsAStoredCellRescaled) {
     for (const SkinLayout& skin : kSkins) {
         for (const DpiCase& dpi : kDpis) {
             if (dpi.dpi == dpi.stored_dpi) {
@@ -170,7 +175,7 @@ TEST_F(SkinBitmapTest, BetweenStoredScalesEachCellIsTheLargerBitmapsCellRescaled
             SCOPED_TRACE(::testing::Message() << skin.name << " at " << dpi.dpi << " DPI");
             const win::SkinBitmap bitmap(screen_.Get(), resources::FindSkin(skin.id), dpi.dpi);
             const Pixels drawn = DrawnSkin(screen_.Get(), bitmap);
-            const Pixels stored = StoredBitmap(screen_.Get(), skin, dpi);
+            const Pixels stored = StoredBitmap(screen_.Get(), skin.id, dpi.stored_scale);
             for (int column = 0; column < skin.columns; ++column) {
                 for (int row = 0; row < skin.rows; ++row) {
                     const POINT centre = CellCentre(skin, column, row, dpi.dpi);
@@ -180,6 +185,25 @@ TEST_F(SkinBitmapTest, BetweenStoredScalesEachCellIsTheLargerBitmapsCellRescaled
                 }
             }
         }
+    }
+}
+
+// Each stored scale of the scale-marks skin is a colour of its own. Beyond
+// the largest scale, the largest is the next larger.
+TEST_F(SkinBitmapTest, EachDpiIsDrawnFromItsOwnStoredScaleOrTheNextLarger) {
+    const win::StoredSkin marks{
+        VELMO_TEST_SCALE_MARKS, {{8, 8}, {8, 8}, 1, 1}, resources::kSkinDpis, VELMO_SKIN_AT_SCALE(0, 1)};
+    std::vector<std::uint32_t> colours;
+    for (int scale = 0; scale < static_cast<int>(resources::kSkinDpis.size()); ++scale) {
+        colours.push_back(StoredBitmap(screen_.Get(), VELMO_TEST_SCALE_MARKS, scale).At(0, 0));
+    }
+    ASSERT_EQ(std::set<std::uint32_t>(colours.begin(), colours.end()).size(), colours.size());
+    for (const DpiCase& dpi : kDpis) {
+        SCOPED_TRACE(::testing::Message() << dpi.dpi << " DPI");
+        const win::SkinBitmap bitmap(screen_.Get(), marks, dpi.dpi);
+        const Pixels drawn = DrawnSkin(screen_.Get(), bitmap);
+        const auto from = std::find(colours.begin(), colours.end(), drawn.At(drawn.size.cx / 2, drawn.size.cy / 2));
+        EXPECT_EQ(from - colours.begin(), dpi.stored_scale) << "the scale it was drawn from";
     }
 }
 

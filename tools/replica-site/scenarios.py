@@ -131,6 +131,14 @@ SCENARIOS = {
         staff_links=[("driver/4455", "Marco Ventura"), ("techd/vacant", "Technical director")],
         td_id=None,
     ),
+    # Eleven digits below the limit: only a cut to ten digits gives these IDs.
+    "long-ids": variant(
+        profile_href="profile/12345678901",
+        manager_id=1234567890,
+        staff_links=[("driver/20304050607", "Marco Ventura"), ("techd/11122233344", "Ilse Brandt")],
+        driver_id=2030405060,
+        td_id=1112223334,
+    ),
     "badge-pro": badge_variant("Pro 3"),
     "badge-master": badge_variant("Master - 1"),
     "badge-none": badge_variant("Legend 5"),
