@@ -2,6 +2,7 @@
 
 #include "app/driver_refusal.h"
 #include "build_settings.h"
+#include "driver/chrome_places.h"
 #include "win/child_process.h"
 #include "win/wide_text.h"
 
@@ -14,10 +15,12 @@ constexpr int kFreePortTries = 2;
 
 }  // namespace
 
-BrowserDriver::BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major, DriverStartOptions options)
+BrowserDriver::BrowserDriver(driver::DriverSources sources, const driver::InstalledChrome& chrome,
+                             DriverStartOptions options)
     : job_(win::KillOnCloseJob()),
       finder_(std::move(sources), job_.Get()),
-      chrome_major_(chrome_major),
+      chrome_major_(chrome.version ? std::optional(chrome.version->Major()) : std::nullopt),
+      chrome_file_(chrome.file),
       options_(std::move(options)) {}
 
 std::optional<std::wstring> BrowserDriver::Launch(const StepReporter& report) {
@@ -44,20 +47,21 @@ DriverReady BrowserDriver::Ready(const StepReporter& report) {
         process_.reset();
         driver::FoundDriver found = FindOrDownload(report);
         if (const auto* held = std::get_if<driver::HeldDriver>(&found)) {
-            return DriverReady{{}, HeldDriverFailure(*held, *chrome_major_)};
+            return DriverReady{{}, HeldDriverFailure(*held, *chrome_major_), {}};
         }
         auto* chosen = std::get_if<driver::ChosenDriver>(&found);
         if (!chosen) {
-            return DriverReady{{}, DriverDownloadFailure(*chrome_major_)};
+            return DriverReady{{}, DriverDownloadFailure(*chrome_major_), {}};
         }
         if (auto failure = Start(std::move(*chosen))) {
-            return DriverReady{{}, std::move(*failure)};
+            return DriverReady{{}, std::move(*failure), {}};
         }
     }
     if (auto failure = Confirm()) {
-        return DriverReady{{}, std::move(*failure)};
+        return DriverReady{{}, std::move(*failure), {}};
     }
-    return DriverReady{process_->Address(), {}};
+    const auto browser = driver::BrowserToName(chrome_file_, process_->File());
+    return DriverReady{process_->Address(), {}, browser ? win::Utf8FromWide(browser->wstring()) : std::string()};
 }
 
 driver::FoundDriver BrowserDriver::FindOrDownload(const StepReporter& report) const {
@@ -84,7 +88,7 @@ std::optional<std::wstring> BrowserDriver::Confirm() {
         return std::nullopt;
     }
     std::optional<std::wstring> failure;
-    if (process_->AwaitListening(options_.answer_limit) != DriverAnswer::kListening) {
+    if (process_->AwaitListening(options_.answer_limit, options_.listeners) != DriverAnswer::kListening) {
         failure = StartOnFreePort(unconfirmed_->file);
     }
     unconfirmed_.reset();
@@ -103,11 +107,12 @@ std::optional<std::wstring> BrowserDriver::StartOnFreePort(const std::filesystem
             return DriverStartFailure(started.error, file);
         }
         process_.emplace(std::move(*started.process));
-        const DriverAnswer answer = process_->AwaitListening(options_.answer_limit);
+        const DriverAnswer answer = process_->AwaitListening(options_.answer_limit, options_.listeners);
         if (answer == DriverAnswer::kListening) {
             return std::nullopt;
         }
-        // Only a driver that ended may have found its port taken.
+        // Only a driver that ended, or was left where another program holds
+        // its port, may do better on another.
         if (answer == DriverAnswer::kSilent) {
             break;
         }

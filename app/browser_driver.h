@@ -10,6 +10,7 @@
 
 #include "app/driver_process.h"
 #include "app/job_driver.h"
+#include "driver/chrome_version.h"
 #include "driver/matching_driver.h"
 #include "win/handles.h"
 #include "win/loopback_port.h"
@@ -23,6 +24,8 @@ struct DriverStartOptions {
     std::chrono::milliseconds answer_limit{5000};
     // For a driver that does not name a port of its own: one free now.
     std::function<std::optional<int>()> free_port = win::FreeLoopbackPort;
+    // Where a started driver's sockets are found.
+    ListenerTable listeners = win::ListeningSockets;
 };
 
 // The program's browser driver: the one made for the installed Chrome,
@@ -30,9 +33,11 @@ struct DriverStartOptions {
 // the first job that needs it. It ends with this, or with the program.
 class BrowserDriver final : public JobDriver {
 public:
-    // `chrome_major`: none when Chrome's version is unknown, and then only
-    // driver.exe can be started.
-    BrowserDriver(driver::DriverSources sources, std::optional<int> chrome_major, DriverStartOptions options = {});
+    // `chrome` as start-up found it: when its version is unknown only
+    // driver.exe can be started; its chrome.exe is named to the driver
+    // wherever the driver would not find it itself.
+    BrowserDriver(driver::DriverSources sources, const driver::InstalledChrome& chrome,
+                  DriverStartOptions options = {});
 
     // At start-up, on a worker thread: starts the driver made for Chrome,
     // getting it first when a download is due (its steps told to `report`).
@@ -53,9 +58,10 @@ private:
     // port, and has yet to say which.
     std::optional<std::wstring> Start(driver::ChosenDriver chosen);
     // The failure message, or nothing once the started driver has said where
-    // it listens. One that does not name a port of its own is ended and
-    // started on a free port of the program's, and once more on another
-    // should that one turn out taken.
+    // it listens. One that does not name a port of its own, or whose port is
+    // another program's on both loopback addresses, is ended and started on
+    // a free port of the program's, and once more on another should that one
+    // turn out taken.
     std::optional<std::wstring> Confirm();
     // The failure message, or nothing once `file` listens on a free port.
     std::optional<std::wstring> StartOnFreePort(const std::filesystem::path& file);
@@ -64,6 +70,7 @@ private:
     win::ScopedHandle job_;
     driver::DriverFinder finder_;
     std::optional<int> chrome_major_;
+    std::optional<std::filesystem::path> chrome_file_;
     DriverStartOptions options_;
     // The started driver's file, held unchanged until it listens.
     std::optional<driver::ChosenDriver> unconfirmed_;

@@ -58,7 +58,7 @@ std::wstring DriverStartFailure(DWORD error, const std::filesystem::path& file) 
 
 std::wstring HeldDriverFailure(const driver::HeldDriver& held, int chrome_major) {
     const std::wstring name = AbsoluteName(held.file);
-    return RefusalMessage(held.start_error, name)
+    return RefusalMessage(held.system_error, name)
         .value_or(L"ERROR: The driver for Chrome " + std::to_wstring(chrome_major) +
                   L" was downloaded, but Windows or an antivirus program held " + name +
                   L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow "

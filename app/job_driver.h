@@ -9,10 +9,13 @@ namespace velmo::app {
 
 // A running driver's address, or why no driver runs.
 struct DriverReady {
-    // "127.0.0.1:<port>"; empty when no driver runs.
+    // "127.0.0.1:<port>" or "[::1]:<port>"; empty when no driver runs.
     std::string address;
     // The message that tells the player why, when none runs.
     std::wstring failure;
+    // The chrome.exe each session names, in UTF-8; empty where the driver
+    // finds the installed Chrome itself.
+    std::string browser;
 };
 
 // The browser driver as the jobs need it.

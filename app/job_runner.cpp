@@ -48,6 +48,7 @@ void RunWithDriver(JobKind kind, JobInput& data, ResultText& result, const JobFu
                    int steps_before, const StepReporter& report) {
     bool driver_gone = false;
     JobRun run{.driver_address = {},
+               .browser = {},
                .report = [&report, steps_before](int number) { report(steps_before + number); },
                .driver_gone = [&driver_gone] { driver_gone = true; }};
     if (UsesDriver(kind)) {
@@ -57,6 +58,7 @@ void RunWithDriver(JobKind kind, JobInput& data, ResultText& result, const JobFu
             return;
         }
         run.driver_address = std::move(ready.address);
+        run.browser = std::move(ready.browser);
     }
     Dispatch(kind, data, result, jobs, run);
     if (driver_gone) {

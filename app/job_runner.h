@@ -34,6 +34,8 @@ using JobInput =
 struct JobRun {
     // Where the browser driver listens.
     std::string driver_address;
+    // The browser the session names; empty for the driver's own choice.
+    std::string browser;
     // Told the number of each of the job's own steps, counted from 1.
     StepReporter report;
     // Told when the driver stopped answering the job.

@@ -13,6 +13,7 @@ JobFunctions JobFunctionsWith(collect::JobSettings settings) {
     const auto settings_for = [settings](const JobRun& run) {
         collect::JobSettings each = settings;
         each.driver_address = run.driver_address;
+        each.browser = run.browser;
         each.driver_gone = run.driver_gone;
         each.progress = [&run](const collect::StepProgress& step) { run.report(step.number); };
         return each;

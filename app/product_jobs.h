@@ -9,8 +9,8 @@ namespace velmo::app {
 // analyzer service, the real pauses, and the driver each run is given.
 JobFunctions ProductJobFunctions();
 
-// The real jobs with `settings`, but for the driver's address, which each
-// run is given.
+// The real jobs with `settings`, but for the driver's address and the
+// browser, which each run is given.
 JobFunctions JobFunctionsWith(collect::JobSettings settings);
 
 }  // namespace velmo::app

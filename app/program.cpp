@@ -69,7 +69,7 @@ int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::Dr
     }
     const driver::InstalledChrome chrome = driver::FindInstalledChrome();
     const std::optional<int> chrome_major = chrome.version ? std::optional(chrome.version->Major()) : std::nullopt;
-    const auto driver = std::make_shared<BrowserDriver>(drivers, chrome_major);
+    const auto driver = std::make_shared<BrowserDriver>(drivers, chrome);
     services.driver = driver;
     HWND main_window = CreateMainWindow(services);
     if (main_window == nullptr) {

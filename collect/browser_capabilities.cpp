@@ -13,7 +13,7 @@ constexpr std::string_view kCapabilitiesText =
 
 }  // namespace
 
-webdriver::Capabilities HeadlessChrome() {
+webdriver::Capabilities HeadlessChrome(std::string_view binary) {
     webdriver::Capabilities capabilities;
     picojson::value parsed;
     if (picojson::parse(parsed, std::string(kCapabilitiesText)).empty()) {
@@ -21,6 +21,10 @@ webdriver::Capabilities HeadlessChrome() {
             capabilities = webdriver::CapabilitiesFromJson(parsed);
         } catch (...) {
         }
+    }
+    // Both dialects carry the options as they are.
+    if (!binary.empty() && capabilities["goog:chromeOptions"].is<picojson::object>()) {
+        capabilities["goog:chromeOptions"].get<picojson::object>()["binary"] = picojson::value(std::string(binary));
     }
     webdriver::AddChromeDefaults(capabilities);
     return capabilities;

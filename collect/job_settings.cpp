@@ -11,6 +11,7 @@ using service::ProductServiceEndpoint;
 JobSettings ProductJobSettings() {
     return JobSettings{
         .driver_address = "localhost:9515",
+        .browser = {},
         .driver_dialect = webdriver::Dialect::WireProtocol,
         .driver_limits = webdriver::RequestLimits{},
         .driver_gone = {},

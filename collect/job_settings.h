@@ -28,6 +28,9 @@ using SleepFunction = std::function<void(std::chrono::milliseconds)>;
 
 struct JobSettings {
     std::string driver_address;
+    // The chrome.exe the session names, in UTF-8, where the driver would not
+    // start the one the program found; empty for the driver's own choice.
+    std::string browser;
     // The dialect the session is asked for in first; the wire protocol's
     // gives way to the standard's when the driver refuses it.
     webdriver::Dialect driver_dialect = webdriver::Dialect::WireProtocol;

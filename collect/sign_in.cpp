@@ -44,9 +44,9 @@ std::string RefusedSessionMessage(const webdriver::CommandFailedException& refus
 // Null when no session could be started: the result text then says why.
 std::unique_ptr<webdriver::WebDriver> StartSession(const JobSettings& settings, ResultText& result) {
     try {
-        auto driver = std::make_unique<webdriver::WebDriver>(HeadlessChrome(), webdriver::Capabilities{},
-                                                             settings.driver_address, settings.driver_dialect,
-                                                             settings.driver_limits, settings.driver_gone);
+        auto driver = std::make_unique<webdriver::WebDriver>(
+            HeadlessChrome(settings.browser), webdriver::Capabilities{}, settings.driver_address,
+            settings.driver_dialect, settings.driver_limits, settings.driver_gone);
         driver->SetImplicitTimeoutMs(static_cast<int>(settings.pacing.implicit_wait.count()));
         return driver;
     } catch (const webdriver::CommandFailedException& refusal) {

@@ -5,27 +5,24 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "win/environment.h"
+#include "driver/chrome_places.h"
 #include "win/file_version.h"
 #include "win/registry.h"
 
 namespace velmo::driver {
 namespace {
 
-constexpr const wchar_t* kInstallRoots[] = {L"LOCALAPPDATA", L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432"};
 constexpr wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe";
 constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon\\";
 constexpr std::size_t kLastRunLength = 100;
 
 std::vector<std::filesystem::path> ChromeExeCandidates() {
     std::vector<std::filesystem::path> candidates;
-    for (const wchar_t* root : kInstallRoots) {
-        if (const std::wstring folder = win::EnvironmentText(root); !folder.empty()) {
-            candidates.push_back(std::filesystem::path(folder) / L"Google" / L"Chrome" / L"Application" /
-                                 L"chrome.exe");
-        }
+    for (const std::filesystem::path& folder : ChromeInstallFolders()) {
+        candidates.push_back(folder / L"chrome.exe");
     }
     for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         if (const auto named = win::ReadRegistryText(root, kAppPathKey, nullptr); named && !named->empty()) {
@@ -35,11 +32,12 @@ std::vector<std::filesystem::path> ChromeExeCandidates() {
     return candidates;
 }
 
-std::optional<Version> ChromeExeVersion() {
+// The first chrome.exe whose version can be read, and that version.
+std::optional<std::pair<std::filesystem::path, Version>> ChromeExe() {
     for (const std::filesystem::path& chrome : ChromeExeCandidates()) {
         if (const auto parts = win::FileVersion(chrome)) {
-            return Version{{static_cast<int>((*parts)[0]), static_cast<int>((*parts)[1]), static_cast<int>((*parts)[2]),
-                            static_cast<int>((*parts)[3])}};
+            return std::pair(chrome, Version{{static_cast<int>((*parts)[0]), static_cast<int>((*parts)[1]),
+                                              static_cast<int>((*parts)[2]), static_cast<int>((*parts)[3])}});
         }
     }
     return std::nullopt;
@@ -61,11 +59,12 @@ std::optional<std::wstring> LastRunVersion() {
 }  // namespace
 
 InstalledChrome FindInstalledChrome() {
-    if (auto version = ChromeExeVersion()) {
-        return InstalledChrome{true, std::move(version)};
+    if (auto chrome = ChromeExe()) {
+        return InstalledChrome{true, std::move(chrome->second), std::move(chrome->first)};
     }
     const std::optional<std::wstring> last_run = LastRunVersion();
-    return InstalledChrome{!last_run || !last_run->empty(), last_run ? ParseVersion(*last_run) : std::nullopt};
+    return InstalledChrome{!last_run || !last_run->empty(), last_run ? ParseVersion(*last_run) : std::nullopt,
+                           std::nullopt};
 }
 
 }  // namespace velmo::driver

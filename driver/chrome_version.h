@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 
 #include "driver/driver_version.h"
@@ -21,6 +22,8 @@ struct InstalledChrome {
     // the version Chrome recorded at its last run, which lags behind an
     // update until Chrome starts again.
     std::optional<Version> version;
+    // That chrome.exe; none where only the recorded version was found.
+    std::optional<std::filesystem::path> file;
 };
 
 InstalledChrome FindInstalledChrome();

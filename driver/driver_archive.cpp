@@ -60,28 +60,33 @@ bool GoToDriverMember(unzFile archive, unz_file_info64& info) {
 
 }  // namespace
 
-bool ExtractDriverMember(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                         std::uint64_t max_bytes) {
+std::optional<win::Sha256> ExtractDriverMember(const std::filesystem::path& archive,
+                                               const std::filesystem::path& destination, std::uint64_t max_bytes) {
     constexpr unsigned long kEncrypted = 1;
     const ArchiveReader reader = OpenArchive(archive);
     unz_file_info64 info{};
     if (!reader || !GoToDriverMember(reader.Get(), info) || info.uncompressed_size > max_bytes ||
         (info.flag & kEncrypted) != 0 || unzOpenCurrentFile(reader.Get()) != UNZ_OK) {
-        return false;
+        return std::nullopt;
     }
     win::PendingFile out(destination);
+    win::Sha256Hasher hash;
     std::vector<char> buffer(64 * 1024);
     std::uint64_t written = 0;
     int read = 0;
     while ((read = unzReadCurrentFile(reader.Get(), buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
         written += static_cast<std::uint64_t>(read);
-        if (written > max_bytes || !out.Write(std::string_view(buffer.data(), static_cast<std::size_t>(read)))) {
-            return false;
+        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(read));
+        if (written > max_bytes || !out.Write(bytes) || !hash.Add(bytes)) {
+            return std::nullopt;
         }
     }
     // Closing the member checks its CRC, when all of it was read.
     const bool whole = read == 0 && written == info.uncompressed_size;
-    return unzCloseCurrentFile(reader.Get()) == UNZ_OK && whole && out.Keep();
+    if (unzCloseCurrentFile(reader.Get()) != UNZ_OK || !whole || !out.Keep()) {
+        return std::nullopt;
+    }
+    return hash.Finish();
 }
 
 }  // namespace velmo::driver

@@ -19,6 +19,7 @@ namespace {
 constexpr wchar_t kDriverFile[] = L"chromedriver.exe";
 constexpr wchar_t kHashFile[] = L"chromedriver.sha256";
 constexpr wchar_t kIncomingFolder[] = L"incoming";
+constexpr wchar_t kSetAsideFolder[] = L"set-aside";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string HexOf(const win::Sha256& hash) {
@@ -96,6 +97,7 @@ bool DriverCache::PrepareIncoming() const {
         return false;
     }
     ClearIncoming();
+    win::RemoveTree(root_ / kSetAsideFolder);
     std::error_code error;
     std::filesystem::create_directories(root_ / kIncomingFolder, error);
     return !error && !win::IsLink(root_ / kIncomingFolder);
@@ -113,7 +115,7 @@ void DriverCache::ClearIncoming() const {
     }
 }
 
-Placing DriverCache::Place(const Version& version, const win::Sha256& hash) const {
+Placing DriverCache::Place(const Version& version, const win::Sha256& hash, PlaceBy by) const {
     const std::filesystem::path folder = FolderOf(version);
     if (!Usable()) {
         return Placing::kFailed;
@@ -126,10 +128,12 @@ Placing DriverCache::Place(const Version& version, const win::Sha256& hash) cons
     if (error || win::IsLink(folder)) {
         return Placing::kFailed;
     }
-    if (!MoveFileExW(IncomingDriver().c_str(), DriverOf(version).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD moved = GetLastError();
-        return moved == ERROR_SHARING_VIOLATION || moved == ERROR_LOCK_VIOLATION ? Placing::kHeld : Placing::kFailed;
+    const bool placed = by == PlaceBy::kMoving ? MoveFileExW(IncomingDriver().c_str(), DriverOf(version).c_str(),
+                                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                                               : CopyFileW(IncomingDriver().c_str(), DriverOf(version).c_str(), FALSE);
+    if (!placed) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Placing::kHeld : Placing::kFailed;
     }
     win::PendingFile record(RecordOf(version));
     return record.Write(HexOf(hash)) && record.Keep() ? Placing::kPlaced : Placing::kFailed;
@@ -139,6 +143,26 @@ void DriverCache::Remove(const Version& version) const {
     if (Usable()) {
         win::RemoveTree(FolderOf(version));
     }
+}
+
+bool DriverCache::SetAside(const Version& version) const {
+    const std::filesystem::path folder = FolderOf(version);
+    if (!Usable()) {
+        return false;
+    }
+    win::RemoveTree(folder);
+    if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    const std::filesystem::path aside = root_ / kSetAsideFolder;
+    std::error_code error;
+    std::filesystem::create_directories(aside, error);
+    if (error || win::IsLink(aside)) {
+        return false;
+    }
+    // A name of its own each time: an earlier one may still be there.
+    const std::string name = version.Text() + "-" + std::to_string(GetTickCount64());
+    return MoveFileExW(folder.c_str(), (aside / name).c_str(), 0) != 0;
 }
 
 void DriverCache::Prune(const Version& kept, std::size_t count) const {

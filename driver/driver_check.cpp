@@ -1,6 +1,7 @@
 #include "driver/driver_check.h"
 
 #include "win/code_signature.h"
+#include "win/held_file.h"
 #include "win/program_output.h"
 
 namespace velmo::driver {
@@ -13,19 +14,17 @@ std::optional<Version> AskDriverVersion(const std::filesystem::path& file, HANDL
 
 CheckResult CheckDriver(const std::filesystem::path& file, const Version& version,
                         const std::optional<win::Sha256>& recorded, const DriverCheck& check) {
-    win::ScopedHandle hold(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (hold.Get() == INVALID_HANDLE_VALUE) {
+    win::ScopedHandle hold = win::HoldForReading(file);
+    if (!hold) {
         const DWORD error = GetLastError();
-        hold.Release();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             return Refusal::kChanged;
         }
-        return HeldDriver{.file = file, .hash = std::nullopt, .start_error = ERROR_SUCCESS};
+        return HeldDriver{.file = file, .hash = std::nullopt, .system_error = error};
     }
     const auto hash = win::Sha256OfFile(hold.Get());
     if (!hash) {
-        return HeldDriver{.file = file, .hash = std::nullopt, .start_error = ERROR_SUCCESS};
+        return HeldDriver{.file = file, .hash = std::nullopt, .system_error = ERROR_SUCCESS};
     }
     if (recorded && *hash != *recorded) {
         return Refusal::kChanged;
@@ -36,13 +35,13 @@ CheckResult CheckDriver(const std::filesystem::path& file, const Version& versio
     }
     const win::ProgramRun answer = win::RunForOutput(check.job, file.wstring(), L"--version", check.version_limit);
     if (!answer.output) {
-        return HeldDriver{.file = file, .hash = hash, .start_error = answer.start_error};
+        return HeldDriver{.file = file, .hash = hash, .system_error = answer.start_error};
     }
     // An empty answer is as like as not a driver ended by an antivirus
     // program; only a driver that names another version is wrong for good.
     const auto named = VersionFromDriverOutput(*answer.output);
     if (!named) {
-        return HeldDriver{.file = file, .hash = hash, .start_error = ERROR_SUCCESS};
+        return HeldDriver{.file = file, .hash = hash, .system_error = ERROR_SUCCESS};
     }
     if (*named != version) {
         return Refusal::kOtherVersion;

@@ -38,17 +38,16 @@ private:
 };
 
 // A driver that did not pass now but may at a later try, and so is kept:
-// its file was locked or gone astray for a moment; Windows would not start
-// it, as when an antivirus program or a policy refuses it; or its --version
-// answer did not come in time or named no version, as when an antivirus
-// program scans a new file on a busy computer, or ends it.
+// its file was locked or gone astray for a moment; Windows would not open or
+// start it, as when an antivirus program or a policy refuses it; or its
+// --version answer did not come in time or named no version, as when an
+// antivirus program scans a new file on a busy computer, or ends it.
 struct HeldDriver {
     std::filesystem::path file;
     // Its SHA-256, when its bytes were read and its signature passed.
     std::optional<win::Sha256> hash;
-    // Why Windows did not start it; ERROR_SUCCESS when it started, or was
-    // held before it could be.
-    DWORD start_error = ERROR_SUCCESS;
+    // Why Windows did not open or start it; ERROR_SUCCESS when it did.
+    DWORD system_error = ERROR_SUCCESS;
 };
 
 // Why a driver was refused for good.

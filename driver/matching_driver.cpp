@@ -43,21 +43,17 @@ auto TryWhileHeld(const Attempt& attempt, const Held& held, ULONGLONG deadline, 
 }
 
 // What the check of an unpacked driver leaves once the file is let go, as it
-// must be to move: its SHA-256 when its bytes passed, and how it was held
-// when it was.
-struct UnpackedDriver {
-    std::optional<win::Sha256> hash;
+// must be to move: whether it was refused, and how it was held when it was.
+struct UnpackedCheck {
+    bool refused = false;
     std::optional<HeldDriver> held;
 };
 
-UnpackedDriver LetGo(CheckResult check) {
-    if (const auto* checked = std::get_if<CheckedDriver>(&check)) {
-        return UnpackedDriver{checked->Hash(), std::nullopt};
-    }
+UnpackedCheck LetGo(CheckResult check) {
     if (auto* held = std::get_if<HeldDriver>(&check)) {
-        return UnpackedDriver{held->hash, std::move(*held)};
+        return UnpackedCheck{false, std::move(*held)};
     }
-    return UnpackedDriver{};
+    return UnpackedCheck{std::holds_alternative<Refusal>(check), std::nullopt};
 }
 
 }  // namespace
@@ -98,7 +94,12 @@ FoundDriver DriverFinder::CheckedFromCache(int chrome_major, ULONGLONG deadline)
             return ChosenDriver{checked->File(), std::move(*checked)};
         }
         if (auto* held = std::get_if<HeldDriver>(&result)) {
-            if (std::holds_alternative<NoDriver>(found)) {
+            // Never "held" twice: it is replaced by a new download.
+            if (DeniedBefore(*held)) {
+                if (cache_.SetAside(version)) {
+                    denied_.erase(held->file);
+                }
+            } else if (std::holds_alternative<NoDriver>(found)) {
                 found = std::move(*held);
             }
         } else {
@@ -124,6 +125,10 @@ CheckResult DriverFinder::CheckUntil(const std::filesystem::path& file, const Ve
     return TryWhileHeld([&] { return CheckDriver(file, version, recorded, check_); },
                         [](const CheckResult& result) { return std::holds_alternative<HeldDriver>(result); }, deadline,
                         sources_.held_pause);
+}
+
+bool DriverFinder::DeniedBefore(const HeldDriver& held) const {
+    return held.system_error == ERROR_ACCESS_DENIED && !denied_.insert(held.file).second;
 }
 
 bool DriverFinder::MayDownload() const {
@@ -163,6 +168,9 @@ std::vector<std::string> DriverFinder::DownloadSteps(int chrome_major) {
 FoundDriver DriverFinder::Download(int chrome_major, const DownloadStepReporter& report) const {
     FoundDriver found = TryDownload(chrome_major, report);
     cache_.ClearIncoming();
+    if (const auto* held = std::get_if<HeldDriver>(&found)) {
+        DeniedBefore(*held);
+    }
     // A driver that was downloaded but is held is no failed download.
     if (std::holds_alternative<NoDriver>(found)) {
         RememberFailure();
@@ -182,34 +190,42 @@ FoundDriver DriverFinder::TryDownload(int chrome_major, const DownloadStepReport
     report(kDownloadStep);
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(sources_.archive_limits.whole.count());
     if (!win::DownloadToFile(win::WidenAscii(download->url.c_str()), sources_.url_prefixes, cache_.IncomingArchive(),
-                             sources_.archive_limits) ||
-        !ExtractDriverMember(cache_.IncomingArchive(), cache_.IncomingDriver(), kMaxDriverBytes)) {
+                             sources_.archive_limits)) {
+        return NoDriver{};
+    }
+    const auto unpacked = ExtractDriverMember(cache_.IncomingArchive(), cache_.IncomingDriver(), kMaxDriverBytes);
+    if (!unpacked) {
         return NoDriver{};
     }
     report(kCheckStep);
-    // Checked where it was unpacked, before it is moved into place with the
-    // SHA-256 taken there, and once more in its place, as every cached driver
-    // is before it runs. One whose check is still held once its bytes have
-    // passed is moved all the same, for a later start to check in its place.
-    const UnpackedDriver unpacked =
-        LetGo(CheckUntil(cache_.IncomingDriver(), download->version, std::nullopt, deadline));
-    if (!unpacked.hash) {
-        return unpacked.held ? FoundDriver(*unpacked.held) : NoDriver{};
+    // Checked where it was unpacked to be the bytes written there, before it
+    // is moved into place with their SHA-256 recorded, and once more in its
+    // place, as every cached driver is before it runs. One whose check is
+    // held is placed all the same, for a later start to check in its place;
+    // one that another program will not let move is copied there.
+    const UnpackedCheck check = LetGo(CheckUntil(cache_.IncomingDriver(), download->version, unpacked, deadline));
+    if (check.refused) {
+        return NoDriver{};
     }
-    const Placing placed =
-        TryWhileHeld([&] { return cache_.Place(download->version, *unpacked.hash); },
+    Placing placed =
+        TryWhileHeld([&] { return cache_.Place(download->version, *unpacked); },
                      [](Placing placing) { return placing == Placing::kHeld; }, deadline, sources_.held_pause);
     if (placed == Placing::kHeld) {
-        return HeldDriver{.file = cache_.IncomingDriver(), .hash = unpacked.hash, .start_error = ERROR_SUCCESS};
+        placed = cache_.Place(download->version, *unpacked, PlaceBy::kCopying);
     }
-    if (placed == Placing::kFailed) {
+    if (placed != Placing::kPlaced) {
+        // Where Windows refused it, as an antivirus program that took it away
+        // does, the player is told so, naming it where it was refused.
+        if (check.held && check.held->system_error != ERROR_SUCCESS) {
+            return HeldDriver{
+                .file = cache_.IncomingDriver(), .hash = unpacked, .system_error = check.held->system_error};
+        }
         return NoDriver{};
     }
     cache_.Prune(download->version, kVersionsKept);
-    if (unpacked.held) {
-        return HeldDriver{.file = cache_.DriverOf(download->version),
-                          .hash = unpacked.hash,
-                          .start_error = unpacked.held->start_error};
+    if (check.held) {
+        return HeldDriver{
+            .file = cache_.DriverOf(download->version), .hash = unpacked, .system_error = check.held->system_error};
     }
     return CheckedFromCache(chrome_major, deadline);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -68,7 +69,9 @@ public:
     // driver.exe when its major is `chrome_major`, else a cached driver that
     // passes every check (one refused for good is deleted, one that may pass
     // later is kept and answered as held); NoDriver when a download is
-    // needed.
+    // needed. A cached driver that Windows denied this program at an earlier
+    // start of this run is held no more: it is removed or set aside, and a
+    // download is needed.
     FoundDriver FindReady(int chrome_major) const;
 
     // False for an hour after a download failed: start-up asks, a job that
@@ -81,9 +84,10 @@ public:
     // Downloads, unpacks, checks and caches the driver for `chrome_major`,
     // keeping the two newest versions. While Windows or an antivirus program
     // holds the new driver, its check and its move are tried again a few
-    // times within the archive's whole limit; one still held is kept in its
-    // place when its bytes are known. Nothing from a failed download is kept,
-    // and its time is remembered.
+    // times within the archive's whole limit; one still held at its check is
+    // kept in its place for a later start to check, and one that will not
+    // move is copied there. Nothing from a failed download is kept, and its
+    // time is remembered.
     FoundDriver Download(int chrome_major, const DownloadStepReporter& report) const;
 
     ChosenDriver Bundled() const { return ChosenDriver{sources_.bundled, std::nullopt}; }
@@ -98,10 +102,16 @@ private:
     FoundDriver TryDownload(int chrome_major, const DownloadStepReporter& report) const;
     void RememberFailure() const;
     void ForgetFailure() const;
+    // Notes a driver held because Windows denied this program its file: true
+    // when it was so at an earlier start already.
+    bool DeniedBefore(const HeldDriver& held) const;
 
     DriverSources sources_;
     DriverCache cache_;
     DriverCheck check_;
+    // The files held for that reason so far. A start runs on one thread at a
+    // time: start-up's, then each job's.
+    mutable std::set<std::filesystem::path> denied_;
 };
 
 }  // namespace velmo::driver

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -19,16 +20,16 @@ struct ChildProcess {
     ScopedHandle thread;
 };
 
-// Starts `program` without a window, inside `job` when there is one: it is
-// created suspended and resumed only once in the job, so that every process
-// it starts is in the job too. `startup` may name standard handles, which
-// are then inherited. When nothing is started, GetLastError tells why.
-std::optional<ChildProcess> StartInJob(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                       STARTUPINFOW& startup);
+// Starts `program` without a window, inside each of `jobs` that is not
+// null, outermost first, each later one nested in the one before: it is
+// created suspended and resumed only once in them, so that every process it
+// starts is in them too. `startup` may name standard handles, which are then
+// inherited. When nothing is started, GetLastError tells why.
+std::optional<ChildProcess> StartInJob(std::initializer_list<HANDLE> jobs, const std::wstring& program,
+                                       const std::wstring& arguments, STARTUPINFOW& startup);
 
 // What StartInJob creates processes with: CreateProcessW, unless a test has
-// put a stand-in there to see where a refusal by Windows (an antivirus
-// program's, a policy's) leads, which no test computer gives on its own.
+// put a stand-in there (see Replaceable).
 using ProcessCreator = decltype(&CreateProcessW);
 // Puts `creator` in place, or CreateProcessW for nullptr; the answer is the
 // one it replaces.

@@ -1,37 +1,44 @@
 #include "win/file_hash.h"
 
-#include <bcrypt.h>
-
 #include <vector>
 
-#include "win/handles.h"
 #include "win/positioned_read.h"
 
 namespace velmo::win {
 namespace {
 
-void CloseAlgorithm(BCRYPT_ALG_HANDLE algorithm) { BCryptCloseAlgorithmProvider(algorithm, 0); }
-void DestroyHash(BCRYPT_HASH_HANDLE hash) { BCryptDestroyHash(hash); }
-
-using HashAlgorithm = UniqueHandle<BCRYPT_ALG_HANDLE, CloseAlgorithm>;
-using HashState = UniqueHandle<BCRYPT_HASH_HANDLE, DestroyHash>;
-
 bool Succeeded(NTSTATUS status) { return status >= 0; }
 
 }  // namespace
 
-std::optional<Sha256> Sha256OfFile(HANDLE file) {
+Sha256Hasher::Sha256Hasher() {
     BCRYPT_ALG_HANDLE opened = nullptr;
-    if (!Succeeded(BCryptOpenAlgorithmProvider(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
-        return std::nullopt;
-    }
-    const HashAlgorithm algorithm(opened);
+    failed_ = !Succeeded(BCryptOpenAlgorithmProvider(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, 0));
+    algorithm_ = HashAlgorithm(opened);
     BCRYPT_HASH_HANDLE created = nullptr;
-    if (!Succeeded(BCryptCreateHash(algorithm.Get(), &created, nullptr, 0, nullptr, 0, 0))) {
+    failed_ = failed_ || !Succeeded(BCryptCreateHash(algorithm_.Get(), &created, nullptr, 0, nullptr, 0, 0));
+    hash_ = HashState(created);
+}
+
+bool Sha256Hasher::Add(std::string_view bytes) {
+    failed_ =
+        failed_ || !Succeeded(BCryptHashData(hash_.Get(), reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+                                             static_cast<ULONG>(bytes.size()), 0));
+    return !failed_;
+}
+
+std::optional<Sha256> Sha256Hasher::Finish() {
+    Sha256 digest{};
+    if (failed_ || !Succeeded(BCryptFinishHash(hash_.Get(), digest.data(), static_cast<ULONG>(digest.size()), 0))) {
+        failed_ = true;
         return std::nullopt;
     }
-    const HashState hash(created);
-    std::vector<unsigned char> buffer(64 * 1024);
+    return digest;
+}
+
+std::optional<Sha256> Sha256OfFile(HANDLE file) {
+    Sha256Hasher hasher;
+    std::vector<char> buffer(64 * 1024);
     ULONGLONG offset = 0;
     for (;;) {
         const auto read = ReadAt(file, offset, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -41,16 +48,12 @@ std::optional<Sha256> Sha256OfFile(HANDLE file) {
         if (*read == 0) {
             break;
         }
-        if (!Succeeded(BCryptHashData(hash.Get(), buffer.data(), *read, 0))) {
+        if (!hasher.Add(std::string_view(buffer.data(), *read))) {
             return std::nullopt;
         }
         offset += *read;
     }
-    Sha256 digest{};
-    if (!Succeeded(BCryptFinishHash(hash.Get(), digest.data(), static_cast<ULONG>(digest.size()), 0))) {
-        return std::nullopt;
-    }
-    return digest;
+    return hasher.Finish();
 }
 
 }  // namespace velmo::win

@@ -6,14 +6,15 @@
 namespace velmo::win {
 namespace {
 
-// How often a drain looks into its pipe while it finds it empty: a reader
-// waits at most this long for a line.
-constexpr DWORD kDrainPollMs = 50;
+constexpr std::size_t kChunkBytes = 4096;
+// Between the cancels of a drain's read at its end: a cancel that comes just
+// before the thread starts its read finds nothing to cancel.
+constexpr DWORD kCancelAgainMs = 10;
 
 }  // namespace
 
-std::optional<ChildWithOutput> StartWithOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                               OutputStreams streams) {
+std::optional<ChildWithOutput> StartWithOutput(std::initializer_list<HANDLE> jobs, const std::wstring& program,
+                                               const std::wstring& arguments, OutputStreams streams) {
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     HANDLE read_end = nullptr;
     HANDLE write_end = nullptr;
@@ -28,7 +29,7 @@ std::optional<ChildWithOutput> StartWithOutput(HANDLE job, const std::wstring& p
     startup.hStdInput = nullptr;
     startup.hStdOutput = writer.Get();
     startup.hStdError = streams == OutputStreams::kOutputAndError ? writer.Get() : nullptr;
-    std::optional<ChildProcess> child = StartInJob(job, program, arguments, startup);
+    std::optional<ChildProcess> child = StartInJob(jobs, program, arguments, startup);
     // Only the child may hold the write end now, so the pipe ends with it.
     const DWORD error = GetLastError();
     writer = ScopedHandle();
@@ -61,12 +62,14 @@ OutputDrain::OutputDrain(ScopedHandle pipe, std::size_t max_bytes)
     : pipe_(std::move(pipe)),
       max_bytes_(max_bytes),
       arrival_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       thread_(CreateThread(nullptr, 0, Drain, this, 0, nullptr)) {}
 
 OutputDrain::~OutputDrain() {
-    SetEvent(stop_.Get());
-    WaitForSingleObject(thread_.Get(), INFINITE);
+    stopping_ = true;
+    while (thread_ && WaitForSingleObject(thread_.Get(), 0) == WAIT_TIMEOUT) {
+        CancelSynchronousIo(thread_.Get());
+        WaitForSingleObject(thread_.Get(), kCancelAgainMs);
+    }
 }
 
 std::string OutputDrain::Text() const {
@@ -85,22 +88,19 @@ DWORD WINAPI OutputDrain::Drain(void* drain) noexcept {
 }
 
 void OutputDrain::DrainUntilStopped() {
-    std::string read;
-    for (;;) {
-        read.clear();
-        const bool open = ReadWaiting(pipe_.Get(), read, max_bytes_);
-        if (!read.empty()) {
-            const std::lock_guard lock(mutex_);
-            const std::size_t room = max_bytes_ - std::min(max_bytes_, kept_.size());
-            if (room > 0) {
-                kept_.append(read, 0, room);
-                SetEvent(arrival_.Get());
-            }
-        }
-        // While the child writes, the pipe is read as fast as it fills.
-        const DWORD pause = read.empty() ? kDrainPollMs : 0;
-        if (!open || WaitForSingleObject(stop_.Get(), pause) != WAIT_TIMEOUT) {
+    std::array<char, kChunkBytes> chunk{};
+    while (!stopping_) {
+        DWORD read = 0;
+        const bool open = ReadFile(pipe_.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr);
+        ++wakeups_;
+        if (!open || stopping_) {
             return;
+        }
+        const std::lock_guard lock(mutex_);
+        const std::size_t room = max_bytes_ - std::min(max_bytes_, kept_.size());
+        if (room > 0 && read > 0) {
+            kept_.append(chunk.data(), std::min<std::size_t>(read, room));
+            SetEvent(arrival_.Get());
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstddef>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,8 +27,8 @@ struct ChildWithOutput {
 
 // Starts `program` as StartInJob does, its `streams` into a new pipe. When
 // nothing is started, GetLastError tells why.
-std::optional<ChildWithOutput> StartWithOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
-                                               OutputStreams streams);
+std::optional<ChildWithOutput> StartWithOutput(std::initializer_list<HANDLE> jobs, const std::wstring& program,
+                                               const std::wstring& arguments, OutputStreams streams);
 
 // Appends what is waiting in `pipe` when it is called, and no more, without
 // blocking: a grandchild that keeps the pipe open, or a child that writes
@@ -36,7 +38,9 @@ bool ReadWaiting(HANDLE pipe, std::string& output, std::size_t max_bytes);
 
 // Reads a child's output pipe on a thread of its own for as long as this
 // lives, so that the child never waits on a full pipe. The first `max_bytes`
-// are kept for the owner to read; the rest is dropped.
+// are kept for the owner to read; the rest is dropped. The thread sleeps in
+// its read until output comes or the pipe ends, and its end cancels that
+// read: a grandchild that still holds the pipe cannot keep it.
 class OutputDrain {
 public:
     OutputDrain(ScopedHandle pipe, std::size_t max_bytes);
@@ -48,6 +52,9 @@ public:
     std::string Text() const;
     // Signalled whenever more was kept; reset by the wait that sees it.
     HANDLE Arrival() const { return arrival_.Get(); }
+    // How often its thread has woken so far: once for each piece of output,
+    // never while the child is silent, which a driver is for hours.
+    int Wakeups() const { return wakeups_; }
 
 private:
     static DWORD WINAPI Drain(void* drain) noexcept;
@@ -58,7 +65,8 @@ private:
     mutable std::mutex mutex_;
     std::string kept_;
     ScopedHandle arrival_;
-    ScopedHandle stop_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> wakeups_{0};
     // Last: the thread uses everything above until it has ended.
     ScopedHandle thread_;
 };

@@ -15,7 +15,7 @@ constexpr DWORD kPollMs = 20;
 ProgramRun RunForOutput(HANDLE job, const std::wstring& program, const std::wstring& arguments,
                         std::chrono::milliseconds limit, std::size_t max_bytes) {
     const std::optional<ChildWithOutput> started =
-        StartWithOutput(job, program, arguments, OutputStreams::kOutputAndError);
+        StartWithOutput({job}, program, arguments, OutputStreams::kOutputAndError);
     if (!started) {
         return ProgramRun{std::nullopt, GetLastError()};
     }

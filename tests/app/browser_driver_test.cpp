@@ -11,17 +11,29 @@
 #include "app/browser_driver.h"
 #include "app/driver_launch.h"
 #include "app/driver_refusal.h"
+#include "app/job_runner.h"
+#include "app/product_jobs.h"
 #include "app/wait_window.h"
 #include "build_settings.h"
+#include "collect/job_settings.h"
+#include "driver/chrome_version.h"
 #include "net/socket_library.h"
 #include "tests/app/desktop.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
+#include "tests/app/shown_message.h"
+#include "tests/collect/browser_fixture.h"
+#include "tests/collect/demo_account.h"
 #include "tests/driver/driver_download_site.h"
+#include "tests/driver/refused_opens.h"
 #include "tests/driver/refused_starts.h"
+#include "tests/driver/scratch_chrome_places.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
+#include "tests/webdriver/fake_driver.h"
+#include "win/loopback_port.h"
+#include "win/tcp_listeners.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -95,7 +107,7 @@ protected:
 
 TEST_F(BrowserDriverTest, AMatchingDriverExeStartsOnItsOwnPortWithoutAWaitWindowOrARequest) {
     Open();
-    app::BrowserDriver driver(Sources("bundled-156"), 156);
+    app::BrowserDriver driver(Sources("bundled-156"), ChromeOf(156));
     EXPECT_EQ(Launch(driver), std::nullopt);
     EXPECT_TRUE(lines_.empty()) << "no wait window";
     EXPECT_EQ(site_.Requests(), 0);
@@ -103,6 +115,32 @@ TEST_F(BrowserDriverTest, AMatchingDriverExeStartsOnItsOwnPortWithoutAWaitWindow
     const app::DriverReady ready = driver.Ready([](int) {});
     EXPECT_TRUE(ready.address.starts_with("127.0.0.1:")) << ready.address;
     EXPECT_NE(ready.address, "127.0.0.1:9515");
+    EXPECT_NE(StatusAt(ready.address).find("stand-in 156.0.6999.0"), std::string::npos);
+}
+
+TEST_F(BrowserDriverTest, ADriverWhosePortIsAnotherProgramsOnBothLoopbackAddressesIsStartedAgainOnAFreePort) {
+    int tables = 0;
+    std::vector<int> picked;
+    const auto free_port = [&] {
+        picked.push_back(*win::FreeLoopbackPort());
+        return std::optional(picked.back());
+    };
+    const auto listeners = [&] {
+        auto table = win::ListeningSockets();
+        // At first every socket is another program's.
+        if (++tables == 1 && table) {
+            for (win::TcpListener& listener : *table) {
+                listener.owner = 4242;
+            }
+        }
+        return table;
+    };
+    const app::DriverStartOptions options{.free_port = free_port, .listeners = listeners};
+    app::BrowserDriver driver(Sources("bundled-156"), ChromeOf(156), options);
+    ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
+    const app::DriverReady ready = driver.Ready([](int) {});
+    ASSERT_EQ(picked.size(), 1u) << "started once more, on a port of the program's";
+    EXPECT_EQ(ready.address, "127.0.0.1:" + std::to_string(picked.front()));
     EXPECT_NE(StatusAt(ready.address).find("stand-in 156.0.6999.0"), std::string::npos);
 }
 
@@ -114,7 +152,7 @@ TEST_F(BrowserDriverTest, TheMainWindowAnswersWhileStartUpAsksTheDriverForItsVer
     const driver::DriverFinder failing(sources, nullptr);
     ASSERT_TRUE(std::holds_alternative<driver::NoDriver>(failing.Download(156, [](int) {})));
     Open();
-    app::BrowserDriver driver(sources, 156);
+    app::BrowserDriver driver(sources, ChromeOf(156));
     std::atomic<int> answered{0};
     std::atomic<bool> done{false};
     std::thread prober([&] {
@@ -136,7 +174,7 @@ TEST_F(BrowserDriverTest, TheWaitWindowShowsWhileADownloadRunsAndAFailureLeavesT
     // The archive never comes: the step stays on screen until its time limit.
     site_.Stall("/chromedriver-win64.zip");
     Open();
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     EXPECT_EQ(Launch(driver, "screenshots/driver_download.png"), std::nullopt) << "the program goes on";
     EXPECT_NE(std::find(lines_.begin(), lines_.end(), L"Getting the driver for Chrome 156 (2 of 3)"), lines_.end());
     EXPECT_TRUE(owner_disabled_);
@@ -147,7 +185,7 @@ TEST_F(BrowserDriverTest, TheWaitWindowShowsWhileADownloadRunsAndAFailureLeavesT
 
 TEST_F(BrowserDriverTest, AJobGetsTheDriverThatStartUpCouldNotAndThenFindsItRunning) {
     Open();
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     ASSERT_EQ(Launch(driver), std::nullopt);
     ASSERT_FALSE(driver.StepsBeforeJob().empty());
 
@@ -166,7 +204,7 @@ TEST_F(BrowserDriverTest, AJobGetsTheDriverThatStartUpCouldNotAndThenFindsItRunn
 }
 
 TEST_F(BrowserDriverTest, AJobThatCannotDownloadTheDriverSaysWhatToDo) {
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     const app::DriverReady ready = driver.Ready([](int) {});
     EXPECT_TRUE(ready.address.empty());
     EXPECT_EQ(ready.failure,
@@ -176,12 +214,12 @@ TEST_F(BrowserDriverTest, AJobThatCannotDownloadTheDriverSaysWhatToDo) {
 }
 
 TEST_F(BrowserDriverTest, WithoutChromesVersionOnlyDriverExeIsStartedAndItsAbsenceEndsTheProgram) {
-    app::BrowserDriver missing(Sources("bundled-149"), std::nullopt);
+    app::BrowserDriver missing(Sources("bundled-149"), ChromeOf(std::nullopt));
     std::filesystem::remove(program_.Path() / "driver.exe");
     EXPECT_EQ(missing.Launch([](int) {}), L"ERROR: Failed to initialize WebDriver");
     EXPECT_EQ(site_.Requests(), 0);
 
-    app::BrowserDriver present(Sources("bundled-149"), std::nullopt);
+    app::BrowserDriver present(Sources("bundled-149"), ChromeOf(std::nullopt));
     EXPECT_EQ(present.Launch([](int) {}), std::nullopt);
     EXPECT_NE(StatusAt(present.Ready([](int) {}).address).find("stand-in 149"), std::string::npos);
 }
@@ -190,6 +228,8 @@ struct HeldCase {
     const char* what;
     // Windows' refusal of every start, if any.
     std::optional<DWORD> refusal;
+    // Windows' refusal of every open of the cached driver, if any.
+    std::optional<DWORD> open_refusal;
     milliseconds version_limit;
     std::wstring message;
 };
@@ -198,14 +238,16 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
     ServeDriver("unsigned-156");
     PutInCache(program_.Path() / "cache", "unsigned-156", kVersion156);
     const std::wstring cached = (program_.Path() / "cache" / kVersion156 / "chromedriver.exe").wstring();
+    const std::wstring antivirus =
+        L"ERROR: Your antivirus program did not let " + cached +
+        L" run. Ask it to allow this file (and to restore it, if it was put in quarantine), then try again.";
     const HeldCase cases[] = {
-        {"an antivirus program finds it infected", 225, milliseconds(5000),
-         L"ERROR: Your antivirus program did not let " + cached +
-             L" run. Ask it to allow this file (and to restore it, if it was put in quarantine), then try again."},
-        {"a policy of the computer blocks it", 1260, milliseconds(5000),
+        {"an antivirus program finds it infected", 225, std::nullopt, milliseconds(5000), antivirus},
+        {"an antivirus program refuses its open", std::nullopt, 225, milliseconds(5000), antivirus},
+        {"a policy of the computer blocks it", 1260, std::nullopt, milliseconds(5000),
          L"ERROR: A policy of this computer does not let " + cached +
              L" run. Ask your administrator to allow this file, then try again."},
-        {"its --version answer does not come in time", std::nullopt, milliseconds(0),
+        {"its --version answer does not come in time", std::nullopt, std::nullopt, milliseconds(0),
          L"ERROR: The driver for Chrome 156 was downloaded, but Windows or an antivirus program held " + cached +
              L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow this "
              L"file."},
@@ -214,23 +256,142 @@ TEST_F(BrowserDriverTest, AJobSaysWhatHoldsTheCachedDriverAndKeepsItWithoutADown
         SCOPED_TRACE(c.what);
         driver::DriverSources sources = Sources("bundled-149");
         sources.version_limit = c.version_limit;
-        app::BrowserDriver driver(sources, 156);
+        app::BrowserDriver driver(sources, ChromeOf(156));
         std::optional<RefusedStarts> refused;
         if (c.refusal) {
             refused.emplace(*c.refusal);
         }
+        std::optional<RefusedOpens> refused_opens;
+        if (c.open_refusal) {
+            refused_opens.emplace(cached, *c.open_refusal);
+        }
         const app::DriverReady ready = driver.Ready([](int) {});
         refused.reset();
+        refused_opens.reset();
         EXPECT_TRUE(ready.address.empty());
         EXPECT_EQ(ready.failure, c.message);
         EXPECT_TRUE(FileBytes(cached) == FileBytes(TestDriver("unsigned-156"))) << "the cached copy is kept";
     }
     EXPECT_EQ(site_.Requests(), 0) << "nor downloaded again";
-    app::BrowserDriver driver(Sources("bundled-149"), 156);
+    app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
     const app::DriverReady ready = driver.Ready([](int) {});
     ASSERT_TRUE(ready.failure.empty());
     EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos)
         << "used once it may run";
+}
+
+TEST_F(BrowserDriverTest, ACachedDriverThatWindowsDeniesIsHeldForOneStartAndThenDownloadedAgain) {
+    const std::filesystem::path cache = program_.Path() / "cache";
+    const std::filesystem::path cached = cache / kVersion156 / "chromedriver.exe";
+    const std::wstring wait_a_minute =
+        L"ERROR: The driver for Chrome 156 was downloaded, but Windows or an antivirus program held " +
+        cached.wstring() +
+        L". Wait a minute and try again; if this message comes back, ask your antivirus program to allow this file.";
+    const struct {
+        const char* what;
+        bool read_only;
+        // Where the file Windows denied is afterwards, below the cache.
+        const char* set_aside;
+    } cases[] = {
+        {"its access list denies the user read", false, nullptr},
+        {"it is read-only too, so it cannot be removed", true, "set-aside"},
+    };
+    ServeDriver("unsigned-156");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cache);
+        PutInCache(cache, "unsigned-156", kVersion156);
+        if (c.read_only) {
+            SetFileAttributesW(cached.c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        const int requests = site_.Requests();
+        const RefusedOpens denied(cached, ERROR_ACCESS_DENIED);
+        app::BrowserDriver driver(Sources("bundled-149"), ChromeOf(156));
+
+        EXPECT_EQ(driver.Ready([](int) {}).failure, wait_a_minute) << "held for the rest of the first start";
+        EXPECT_EQ(site_.Requests(), requests);
+        const app::DriverReady ready = driver.Ready([](int) {});
+        EXPECT_EQ(ready.failure, L"") << "the second start is not told to wait a minute again";
+        EXPECT_NE(StatusAt(ready.address).find(std::string("stand-in ") + kVersion156), std::string::npos);
+        EXPECT_GT(site_.Requests(), requests) << "downloaded again";
+        if (c.set_aside) {
+            // Windows, unlike Wine, would not have let the download replace it.
+            ASSERT_TRUE(std::filesystem::exists(cache / c.set_aside));
+            EXPECT_FALSE(std::filesystem::is_empty(cache / c.set_aside));
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(cache / c.set_aside)) {
+                SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+        }
+    }
+}
+
+// The program's own driver, but for where the jobs' sessions go.
+class SessionsElsewhere : public app::JobDriver {
+public:
+    SessionsElsewhere(app::JobDriver& driver, std::string address) : driver_(driver), address_(std::move(address)) {}
+    std::vector<std::string> StepsBeforeJob() const override { return driver_.StepsBeforeJob(); }
+    app::DriverReady Ready(const app::StepReporter& report) override {
+        app::DriverReady ready = driver_.Ready(report);
+        ready.address = address_;
+        return ready;
+    }
+    void End() override { driver_.End(); }
+
+private:
+    app::JobDriver& driver_;
+    std::string address_;
+};
+
+// As JSON writes a path: each backslash escaped, the rest UTF-8 as it is.
+std::string JsonPath(const std::filesystem::path& file) {
+    std::string text;
+    for (const char byte : win::Utf8FromWide(file.wstring())) {
+        text += byte == '\\' ? std::string("\\\\") : std::string(1, byte);
+    }
+    return text;
+}
+
+TEST_F(BrowserDriverTest, AJobsSessionNamesTheChromeFoundWhereTheDriverWouldNotFindItAndIsAsBeforeElsewhere) {
+    const ScratchChromePlaces places;
+    const std::filesystem::path by_app_paths = places.Folder(L"Apps\\Chrome Zo\u00eb") / L"chrome.exe";
+    const std::string options_before = R"({"args":["--headless=new","--disable-gpu","--window-size=1920,1080"])";
+    const std::string today = R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":)" +
+                              options_before + R"(},"platform":"ANY","version":""},"requiredCapabilities":{}})";
+    const struct {
+        const char* what;
+        std::filesystem::path chrome;
+        bool in_app_paths;
+        std::string body;
+    } cases[] = {
+        {"only where the user's App Paths names it", by_app_paths, true,
+         R"({"desiredCapabilities":{"browserName":"chrome","goog:chromeOptions":)" + options_before + R"(,"binary":")" +
+             JsonPath(by_app_paths) + R"("},"platform":"ANY","version":""},"requiredCapabilities":{}})"},
+        {"installed for all users", places.Under(L"Program Files"), false, today},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        places.Clear();
+        ScratchChromePlaces::PutChrome(c.chrome);
+        if (c.in_app_paths) {
+            ScratchChromePlaces::NameInAppPaths(HKEY_CURRENT_USER, c.chrome);
+        }
+        app::BrowserDriver driver(Sources("bundled-156"), driver::FindInstalledChrome());
+        // The session goes to a driver that records it, and the job ends at
+        // its first page.
+        FakeDriver recording;
+        recording.Script("POST", "/session/s1/url", {500, R"({"status":13,"value":{"message":"no page"}})"});
+        SessionsElsewhere sessions(driver, recording.Address());
+        collect::JobSettings settings = collect::ProductJobSettings();
+        settings.pacing = QuickPacing();
+        MessageShownBy([&] {
+            app::RunJob(window_, app::kSignUpJob, app::JobInput{AccountRecord<records::SignUpRecord>()},
+                        app::JobFunctionsWith(settings), sessions);
+        });
+        const std::vector<RecordedRequest> asked = recording.Requests("POST", "/session");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.front().body, c.body);
+    }
 }
 
 TEST(DriverStartFailureTest, AntivirusAndPolicyRefusalsSayWhomToAsk) {

@@ -28,6 +28,7 @@
 #include "tests/support/query_comparison.h"
 #include "win/handles.h"
 #include "win/loopback_port.h"
+#include "win/tcp_listeners.h"
 #include "win/wide_text.h"
 
 namespace velmo::test {
@@ -43,6 +44,35 @@ int GadgetStep(std::string_view name) {
     const auto found = std::find(collect::kGadgetJobSteps.begin(), collect::kGadgetJobSteps.end(), name);
     return static_cast<int>(found - collect::kGadgetJobSteps.begin()) + 1;
 }
+
+// Another program on a loopback port, which answers as a driver would and
+// records what reaches it.
+class Stranger {
+public:
+    Stranger()
+        : server_([this](const httplib::Request& request, httplib::Response& response) {
+              const std::lock_guard lock(mutex_);
+              received_.push_back(request.method + " " + request.path);
+              response.set_content(R"({"value":{"ready":true}})", "application/json");
+          }) {}
+
+    int Port() const { return std::stoi(server_.Address().substr(server_.Address().rfind(':') + 1)); }
+
+    testing::AssertionResult ReceivedNothing() const {
+        const std::lock_guard lock(mutex_);
+        if (received_.empty()) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure()
+               << received_.size() << " requests reached the other program, the first " << received_.front();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> received_;
+    // Last: it answers on its own threads until it has gone.
+    LoopbackServer server_;
+};
 
 // The real gadget job on the program's own driver: driver.exe is the stand-in
 // that listens as chromedriver does and relays to the demo's chromedriver,
@@ -123,14 +153,8 @@ protected:
 
 TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasGiven) {
     // Whoever took the first port the program picks before the driver could.
-    std::mutex mutex;
-    std::vector<std::string> received;
-    LoopbackServer stranger([&](const httplib::Request& request, httplib::Response& response) {
-        const std::lock_guard lock(mutex);
-        received.push_back(request.method + " " + request.path);
-        response.set_content(R"({"value":{"ready":true}})", "application/json");
-    });
-    const int taken = std::stoi(stranger.Address().substr(stranger.Address().rfind(':') + 1));
+    const Stranger stranger;
+    const int taken = stranger.Port();
     int picked = 0;
     const app::DriverStartOptions options{
         .answer_limit = seconds(2),
@@ -138,26 +162,53 @@ TEST_F(DriverJobTest, ADriverThatBindsLateIsNotTakenForWhoeverHoldsThePortItWasG
     };
     // Its first start binds its port only after the answer limit.
     const EnvironmentSetting late(L"VELMO_STAND_IN_LATE_ONCE", (program_.Path() / "started-once").wstring());
-    app::BrowserDriver driver(sources_, std::nullopt, options);
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt), options);
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
 
     EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     EXPECT_TRUE(UploadedTheCompleteTeam());
     EXPECT_EQ(picked, 2) << "the port it was given was taken, the next was its own";
-    const std::lock_guard lock(mutex);
-    EXPECT_TRUE(received.empty()) << received.size() << " requests reached the other program, the first "
-                                  << received.front();
+    EXPECT_TRUE(stranger.ReceivedNothing());
 }
 
-TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedAndTheNextJobGetsANewOne) {
+TEST_F(DriverJobTest, ADriverLeftOnIpv6AloneIsReachedThereAndNotWhoeverHoldsItsNumberOnIpv4) {
+    const Stranger stranger;
+    const int number = stranger.Port();
+    const EnvironmentSetting ipv6_alone(L"VELMO_STAND_IN_IPV6_PORT", std::to_wstring(number));
+    // The owners Windows names, which Wine does not: the test's own socket on
+    // 127.0.0.1, the driver's on ::1.
+    const auto listeners = [this, number]() -> std::optional<std::vector<win::TcpListener>> {
+        std::vector<win::TcpListener> table{
+            {win::IpFamily::kIpv4, win::BoundTo::kLoopback, number, GetCurrentProcessId()}};
+        for (const DWORD driver : ProcessesRunning(sources_.bundled)) {
+            table.push_back({win::IpFamily::kIpv6, win::BoundTo::kLoopback, number, driver});
+        }
+        return table;
+    };
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt), {.listeners = listeners});
+    ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
+
+    EXPECT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
+    EXPECT_TRUE(UploadedTheCompleteTeam());
+    EXPECT_TRUE(stranger.ReceivedNothing());
+}
+
+TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedWithItsBrowserAndTheNextJobGetsANewOne) {
     const win::ScopedHandle hang(CreateEventW(nullptr, TRUE, FALSE, kHangEvent));
     ASSERT_TRUE(hang);
     const EnvironmentSetting hangs(L"VELMO_STAND_IN_HANG_EVENT", kHangEvent);
-    app::BrowserDriver driver(sources_, std::nullopt);
+    // The driver starts a browser of its own, as chromedriver starts Chrome.
+    const std::filesystem::path browser_pid = program_.Path() / "browser.pid";
+    const EnvironmentSetting browser(L"VELMO_STAND_IN_BROWSER", StandInChrome().wstring());
+    const EnvironmentSetting pid_file(L"VELMO_STAND_IN_BROWSER_PID", browser_pid.wstring());
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt));
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
     steady_clock::time_point hung;
+    win::ScopedHandle hung_browser;
     at_step_ = [&](int step) {
         if (step == GadgetStep("Next race")) {
+            const DWORD pid = std::stoul(FileBytes(browser_pid));
+            hung_browser = win::ScopedHandle(OpenProcess(SYNCHRONIZE, FALSE, pid));
             SetEvent(hang.Get());
             hung = steady_clock::now();
         }
@@ -168,6 +219,9 @@ TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedAndTheNextJobGetsANe
     EXPECT_EQ(first, win::WidenAscii(collect::kPracticePage.message.data())) << "ended at the next page to open";
     EXPECT_LT(after_hanging, 2 * kLimit) << "within one request limit";
     EXPECT_TRUE(service_.Requests().empty());
+    ASSERT_TRUE(hung_browser) << "the driver started its browser";
+    EXPECT_EQ(WaitForSingleObject(hung_browser.Get(), 10000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the hung driver's browser ended with it";
 
     // The hung driver's process ran on; a new one answers.
     ResetEvent(hang.Get());
@@ -179,7 +233,7 @@ TEST_F(DriverJobTest, ADriverThatStopsAnsweringMidJobIsEndedAndTheNextJobGetsANe
 // Between two jobs the driver the first one used ends, as a crash ends it,
 // with nothing of the program's told: the next job starts a new one.
 TEST_F(DriverJobTest, AJobAfterTheDriverWasKilledRunsOnANewOne) {
-    app::BrowserDriver driver(sources_, std::nullopt);
+    app::BrowserDriver driver(sources_, ChromeOf(std::nullopt));
     ASSERT_EQ(driver.Launch([](int) {}), std::nullopt);
     ASSERT_EQ(UpdateGadgets(driver), L"Gadgets update completed.");
     const std::vector<DWORD> used = ProcessesRunning(sources_.bundled);

@@ -16,6 +16,7 @@
 #include "win/child_process.h"
 #include "win/handles.h"
 #include "win/loopback_port.h"
+#include "win/tcp_listeners.h"
 
 namespace velmo::test {
 namespace {
@@ -100,7 +101,7 @@ TEST(DriverAnswerTest, AStartedDriverIsAwaitedUntilItSaysWhereItListensOrEnds) {
         app::DriverStart started = app::DriverProcess::Start(job.Get(), TestDriver(c.driver), c.port);
         ASSERT_TRUE(started.process);
         EXPECT_EQ(started.process->Address(), "") << "no address before it says";
-        EXPECT_EQ(started.process->AwaitListening(milliseconds(1500)), c.answer);
+        EXPECT_EQ(started.process->AwaitListening(milliseconds(1500), win::ListeningSockets), c.answer);
         if (c.answer == app::DriverAnswer::kListening) {
             const std::string address = started.process->Address();
             EXPECT_TRUE(address.starts_with("127.0.0.1:")) << address;
@@ -117,7 +118,8 @@ TEST(DriverAnswerTest, ADriverThatWritesMuchAfterItStartedStillAnswers) {
     const win::ScopedHandle job = win::KillOnCloseJob();
     app::DriverStart started = app::DriverProcess::Start(job.Get(), TestDriver("chatty"), std::nullopt);
     ASSERT_TRUE(started.process);
-    ASSERT_EQ(started.process->AwaitListening(milliseconds(1500)), app::DriverAnswer::kListening);
+    ASSERT_EQ(started.process->AwaitListening(milliseconds(1500), win::ListeningSockets),
+              app::DriverAnswer::kListening);
     // Each answer comes after a write larger than any pipe holds.
     for (int request = 0; request < 3; ++request) {
         EXPECT_NE(StatusAt(started.process->Address()).find("stand-in chatty"), std::string::npos) << request;

@@ -315,7 +315,7 @@ TEST_F(JobRunnerTest, ADriverThatEndsBeforeTheJobStartsIsGotBehindStepsUnderThei
 
 TEST_F(JobRunnerTest, WhenNoDriverCanBeGotTheJobDoesNotRunAndItsMessageSaysWhy) {
     constexpr wchar_t kWhy[] = L"ERROR: The driver for Chrome 156 could not be downloaded.";
-    driver_->ready = app::DriverReady{{}, kWhy};
+    driver_->ready = app::DriverReady{{}, kWhy, {}};
     Open();
     const JobSeen seen = RunCommand(kSignUpId, false);
     EXPECT_EQ(Words(seen.message), Words(kWhy));

@@ -27,7 +27,7 @@ public:
     // From any thread, as when the running driver ends while a job starts.
     void SetStepsBefore(std::vector<std::string> steps);
 
-    app::DriverReady ready{"127.0.0.1:9515", {}};
+    app::DriverReady ready{"127.0.0.1:9515", {}, {}};
     std::atomic<int> readied{0};
     std::atomic<int> ended{0};
 

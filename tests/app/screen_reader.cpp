@@ -91,7 +91,7 @@ ScreenReader::ScreenReader(DWORD process_id) : pipes_(std::make_unique<Pipes>())
     startup.hStdOutput = pipes_->output.write.Get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     pipes_->process =
-        win::StartInJob(pipes_->job.Get(), BuiltProgram(L"screen_reader.exe"), std::to_wstring(process_id), startup);
+        win::StartInJob({pipes_->job.Get()}, BuiltProgram(L"screen_reader.exe"), std::to_wstring(process_id), startup);
     // Only the reader may hold its ends now, so that its output ends with it.
     pipes_->input.read = win::ScopedHandle();
     pipes_->output.write = win::ScopedHandle();

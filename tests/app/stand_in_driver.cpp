@@ -18,6 +18,12 @@
 // makes before it binds its port late, as a driver held by an antivirus scan
 // of its first start; VELMO_STAND_IN_HANG_EVENT names an event after which it
 // passes nothing on any more, as a driver that hangs while its process runs.
+// VELMO_STAND_IN_BROWSER names a program that it starts at the first
+// connection, as chromedriver starts Chrome for the first session, writing
+// its process id into the file VELMO_STAND_IN_BROWSER_PID names. With
+// VELMO_STAND_IN_IPV6_PORT it listens on [::1] alone at that port, whatever
+// port it is told, as chromedriver is left when Windows refuses its IPv4
+// bind there.
 namespace {
 
 constexpr DWORD kLateMs = 4000;
@@ -53,6 +59,31 @@ void BindLateOnce() {
     if (made != INVALID_HANDLE_VALUE) {
         CloseHandle(made);
         Sleep(kLateMs);
+    }
+}
+
+void StartBrowser() {
+    const std::wstring browser = velmo::win::EnvironmentText(L"VELMO_STAND_IN_BROWSER");
+    if (browser.empty()) {
+        return;
+    }
+    std::wstring command_line = L"\"" + browser + L"\" --headless=new";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(browser.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &started)) {
+        return;
+    }
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    const std::string pid = std::to_string(started.dwProcessId);
+    HANDLE file = CreateFileW(velmo::win::EnvironmentText(L"VELMO_STAND_IN_BROWSER_PID").c_str(), GENERIC_WRITE, 0,
+                              nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, nullptr);
+        CloseHandle(file);
     }
 }
 
@@ -102,9 +133,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         return 0;
     }
     BindLateOnce();
-    const SOCKET listener = velmo::test::ListenAsChromedriver(about, velmo::test::PortOption(given));
-    for (;;) {
+    const std::wstring ipv6_port = velmo::win::EnvironmentText(L"VELMO_STAND_IN_IPV6_PORT");
+    const SOCKET listener = ipv6_port.empty() ? velmo::test::ListenAsChromedriver(about, velmo::test::PortOption(given))
+                                              : velmo::test::ListenAsChromedriver(about, std::stoi(ipv6_port),
+                                                                                  velmo::test::ListenOn::kIpv6Alone);
+    for (bool first = true;; first = false) {
         const SOCKET client = accept(listener, nullptr, nullptr);
+        if (first) {
+            StartBrowser();
+        }
         if (client != INVALID_SOCKET) {
             std::thread(Relay, client, VELMO_DEMO_DRIVER_PORT).detach();
         }

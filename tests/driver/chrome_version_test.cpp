@@ -2,122 +2,31 @@
 
 #include <windows.h>
 
-#include <array>
-#include <cstring>
-#include <deque>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
-#include <utility>
 
+#include "driver/chrome_places.h"
 #include "driver/chrome_version.h"
-#include "tests/driver/scratch_folder.h"
+#include "tests/driver/scratch_chrome_places.h"
 #include "tests/driver/test_drivers.h"
-#include "tests/support/environment_setting.h"
-#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
 
-constexpr wchar_t kAppPathKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe";
 constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon";
-constexpr wchar_t kScratchKey[] = L"Software\\VelmoAnalyzerTest\\ChromePlaces";
 constexpr wchar_t kBuiltVersion[] = L"156.0.7000.12";
 // As long as the built one, so that it takes its place in the version block.
 constexpr wchar_t kOlderVersion[] = L"155.0.6900.40";
-
-// The environment variables Chrome's install folders are named by, and the
-// folder each stands for on a 64-bit Windows.
-const std::array<std::pair<const wchar_t*, const wchar_t*>, 4> kInstallRoots = {{
-    {L"LOCALAPPDATA", L"AppData\\Local"},
-    {L"ProgramFiles", L"Program Files"},
-    {L"ProgramFiles(x86)", L"Program Files (x86)"},
-    {L"ProgramW6432", L"Program Files"},
-}};
 
 void SetText(HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& text) {
     RegSetKeyValueW(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
-void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = bytes.find(from, at)) != std::string::npos; at += to.size()) {
-        bytes.replace(at, from.size(), to);
-    }
-}
-
-std::string Utf16Bytes(const wchar_t* text) {
-    return std::string(reinterpret_cast<const char*>(text), std::wcslen(text) * sizeof(wchar_t));
-}
-
-std::string Dword(DWORD value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); }
-
-// The stand-in chrome.exe at `file`: as built, or made the older version in
-// its fixed numbers and in its text, as Chrome's own block names both.
-void PutChrome(const std::filesystem::path& file, const wchar_t* version) {
-    std::string bytes = FileBytes(StandInChrome());
-    if (std::wcscmp(version, kOlderVersion) == 0) {
-        ReplaceAll(bytes, Utf16Bytes(kBuiltVersion), Utf16Bytes(kOlderVersion));
-        // The file and product versions, each as two DWORDs, after the fixed
-        // block's signature and its structure version.
-        const std::string built = Dword(MAKELONG(0, 156)) + Dword(MAKELONG(12, 7000));
-        const std::string older = Dword(MAKELONG(0, 155)) + Dword(MAKELONG(40, 6900));
-        const std::size_t fixed = bytes.find(Dword(VS_FFI_SIGNATURE) + Dword(VS_FFI_STRUCVERSION));
-        ASSERT_NE(fixed, std::string::npos);
-        ASSERT_EQ(bytes.compare(fixed + 8, 16, built + built), 0);
-        bytes.replace(fixed + 8, 16, older + older);
-    }
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Chrome's places as the test's own: the install folders' environment
-// variables name scratch folders, and the current user's and the computer's
-// registry are scratch keys, so that no other test program in the prefix
-// sees this one's Chromes.
 class ChromeVersionTest : public testing::Test {
 protected:
-    void SetUp() override {
-        for (const auto& [variable, folder] : kInstallRoots) {
-            environment_.emplace_back(variable, (places_.Path() / folder).wstring());
-        }
-        user_ = ScratchKey(L"\\User");
-        machine_ = ScratchKey(L"\\Machine");
-        ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, user_.Get()), ERROR_SUCCESS);
-        ASSERT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_.Get()), ERROR_SUCCESS);
-    }
-    void TearDown() override {
-        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-        user_ = win::RegistryKey();
-        machine_ = win::RegistryKey();
-        RegDeleteTreeW(HKEY_CURRENT_USER, kScratchKey);
-        environment_.clear();
-    }
-
-    static win::RegistryKey ScratchKey(const std::wstring& name) {
-        HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, (kScratchKey + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr);
-        return win::RegistryKey(key);
-    }
-
-    void Clear() const {
-        RegDeleteTreeW(user_.Get(), nullptr);
-        RegDeleteTreeW(machine_.Get(), nullptr);
-        for (const auto& entry : std::filesystem::directory_iterator(places_.Path())) {
-            std::filesystem::remove_all(entry.path());
-        }
-    }
-
-    // Where Chrome installs itself under the install folder `root`.
-    std::filesystem::path ChromeUnder(const wchar_t* root) const {
-        return places_.Path() / root / L"Google" / L"Chrome" / L"Application" / L"chrome.exe";
-    }
-
-    ScratchFolder places_{L"velmo-chrome"};
-    std::deque<EnvironmentSetting> environment_;
-    win::RegistryKey user_;
-    win::RegistryKey machine_;
+    const ScratchChromePlaces places_;
 };
 
 struct ChromeCase {
@@ -155,20 +64,20 @@ TEST_F(ChromeVersionTest, ChromeIsFoundAsTheDriverFindsItAndTheLastRunVersionOnl
     };
     for (const ChromeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Clear();
+        places_.Clear();
         if (c.for_the_user) {
-            PutChrome(ChromeUnder(L"AppData\\Local"), c.for_the_user);
+            ScratchChromePlaces::PutChrome(places_.Under(L"AppData\\Local"), c.for_the_user);
         }
         if (c.for_all_users) {
-            PutChrome(ChromeUnder(L"Program Files"), c.for_all_users);
+            ScratchChromePlaces::PutChrome(places_.Under(L"Program Files"), c.for_all_users);
         }
         if (c.in_program_files_x86) {
-            PutChrome(ChromeUnder(L"Program Files (x86)"), c.in_program_files_x86);
+            ScratchChromePlaces::PutChrome(places_.Under(L"Program Files (x86)"), c.in_program_files_x86);
         }
         if (c.where_app_paths_names_it) {
-            const auto chrome = places_.Path() / L"Chrome Beta" / L"chrome.exe";
-            PutChrome(chrome, c.where_app_paths_names_it);
-            SetText(HKEY_LOCAL_MACHINE, kAppPathKey, nullptr, chrome.wstring());
+            const auto chrome = places_.Folder(L"Chrome Beta") / L"chrome.exe";
+            ScratchChromePlaces::PutChrome(chrome, c.where_app_paths_names_it);
+            ScratchChromePlaces::NameInAppPaths(HKEY_LOCAL_MACHINE, chrome);
         }
         if (c.last_run) {
             SetText(HKEY_CURRENT_USER, kLastRunKey, L"version", c.last_run);
@@ -179,6 +88,53 @@ TEST_F(ChromeVersionTest, ChromeIsFoundAsTheDriverFindsItAndTheLastRunVersionOnl
         if (chrome.version) {
             EXPECT_EQ(chrome.version->Text(), c.expected);
         }
+    }
+}
+
+TEST_F(ChromeVersionTest, ASessionNamesTheChromeFoundOnlyWhereTheDriverWouldStartAnotherOrNone) {
+    const std::filesystem::path driver = places_.Folder(L"VelmoAnalyzer") / L"driver.exe";
+    const std::filesystem::path elsewhere = places_.Folder(L"Apps\\Chrome Zo\u00eb") / L"chrome.exe";
+    const std::filesystem::path for_the_user = places_.Under(L"AppData\\Local");
+    const std::filesystem::path chromium = places_.Under(L"Program Files", L"Chromium");
+    const auto named_by_app_paths = [](const std::filesystem::path& chrome) {
+        ScratchChromePlaces::PutChrome(chrome);
+        ScratchChromePlaces::NameInAppPaths(HKEY_CURRENT_USER, chrome);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::optional<std::filesystem::path> named;
+    } cases[] = {
+        {"installed for the user", [&] { ScratchChromePlaces::PutChrome(for_the_user); }, std::nullopt},
+        {"installed for all users", [&] { ScratchChromePlaces::PutChrome(places_.Under(L"Program Files")); },
+         std::nullopt},
+        {"only where the user's App Paths names it", [&] { named_by_app_paths(elsewhere); }, elsewhere},
+        {"where App Paths names it, in Chromium's folder", [&] { named_by_app_paths(chromium); }, std::nullopt},
+        {"where App Paths names it, in a folder on PATH", [&] { named_by_app_paths(places_.OnPath() / L"chrome.exe"); },
+         std::nullopt},
+        {"where App Paths names it, in Chromium's folder, with Chrome for Testing before it",
+         [&] {
+             named_by_app_paths(chromium);
+             ScratchChromePlaces::PutChrome(places_.Under(L"Program Files", L"Google\\Chrome for Testing"));
+         },
+         chromium},
+        {"installed for the user, and a chrome.exe beside the driver",
+         [&] {
+             ScratchChromePlaces::PutChrome(for_the_user);
+             ScratchChromePlaces::PutChrome(driver.parent_path() / L"chrome.exe");
+         },
+         for_the_user},
+        {"only its last run recorded", [] { SetText(HKEY_CURRENT_USER, kLastRunKey, L"version", kOlderVersion); },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        places_.Clear();
+        std::filesystem::create_directories(driver.parent_path());
+        c.arrange();
+        const driver::InstalledChrome chrome = driver::FindInstalledChrome();
+        ASSERT_TRUE(chrome.found);
+        EXPECT_EQ(driver::BrowserToName(chrome.file, driver), c.named);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
 #include "tests/driver/zip_writer.h"
+#include "win/file_hash.h"
+#include "win/handles.h"
 
 namespace velmo::test {
 namespace {
@@ -84,10 +86,14 @@ TEST_P(DriverArchives, OnlyTheExactMemberIsWrittenWholeOrNothingIs) {
     WriteFile(folder.Path() / L"chromedriver-win64.zip", archive.archive);
     const auto destination = folder.Path() / L"chromedriver.exe";
 
-    EXPECT_EQ(driver::ExtractDriverMember(folder.Path() / L"chromedriver-win64.zip", destination, archive.max_bytes),
-              archive.extracted.has_value());
+    const auto hash =
+        driver::ExtractDriverMember(folder.Path() / L"chromedriver-win64.zip", destination, archive.max_bytes);
+    EXPECT_EQ(hash.has_value(), archive.extracted.has_value());
     if (archive.extracted) {
         EXPECT_EQ(FileBytes(destination), *archive.extracted);
+        const win::ScopedHandle written(
+            CreateFileW(destination.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_EQ(hash, win::Sha256OfFile(written.Get())) << "the SHA-256 of the bytes written";
     } else {
         EXPECT_FALSE(std::filesystem::exists(destination));
     }

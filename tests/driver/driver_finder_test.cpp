@@ -18,6 +18,7 @@
 #include "driver/matching_driver.h"
 #include "tests/driver/driver_download_site.h"
 #include "tests/driver/folder_link.h"
+#include "tests/driver/refused_opens.h"
 #include "tests/driver/refused_starts.h"
 #include "tests/driver/scratch_folder.h"
 #include "tests/driver/test_drivers.h"
@@ -222,7 +223,7 @@ struct HeldCase {
     const char* what;
     // Looks for the driver while the fault lasts.
     std::function<driver::FoundDriver()> find;
-    DWORD start_error;
+    DWORD system_error;
 };
 
 TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKeptAndAnsweredAsHeld) {
@@ -245,7 +246,7 @@ TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKeptAndAnsweredAsHeld) {
              EXPECT_NE(locked.Get(), INVALID_HANDLE_VALUE);
              return find(Sources("bundled-149"));
          },
-         ERROR_SUCCESS},
+         ERROR_SHARING_VIOLATION},
         {"an antivirus program finds it infected",
          [&] {
              const RefusedStarts refused(225);  // ERROR_VIRUS_INFECTED
@@ -270,7 +271,7 @@ TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKeptAndAnsweredAsHeld) {
         const driver::FoundDriver found = c.find();
         ASSERT_TRUE(Held(found));
         EXPECT_EQ(Held(found)->file, Cached(kVersion156));
-        EXPECT_EQ(Held(found)->start_error, c.start_error);
+        EXPECT_EQ(Held(found)->system_error, c.system_error);
         EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
         EXPECT_TRUE(FileBytes(Cached(kVersion156)) == FileBytes(TestDriver("unsigned-156")));
     }
@@ -282,11 +283,13 @@ TEST_F(DriverFinderTest, ACachedDriverThatMayPassLaterIsKeptAndAnsweredAsHeld) {
 
 // Holds the download's unpacked driver open from the moment it appears, as an
 // antivirus program scanning it does, without letting it be moved or
-// deleted; lets it go a moment after its move into `placed` was first tried.
+// deleted; lets it go a moment after its move into `placed` was first tried,
+// or, `for_good`, only when this goes.
 class ScannerHoldingTheMove {
 public:
-    ScannerHoldingTheMove(std::filesystem::path incoming, std::filesystem::path placed)
-        : watcher_([this, incoming = std::move(incoming), placed = std::move(placed)] { Hold(incoming, placed); }) {}
+    ScannerHoldingTheMove(std::filesystem::path incoming, std::filesystem::path placed, bool for_good)
+        : for_good_(for_good),
+          watcher_([this, incoming = std::move(incoming), placed = std::move(placed)] { Hold(incoming, placed); }) {}
     ~ScannerHoldingTheMove() {
         done_ = true;
         watcher_.join();
@@ -310,30 +313,44 @@ private:
         }
         held_during_the_move_ = file != INVALID_HANDLE_VALUE && !done_;
         Sleep(100);
+        while (for_good_ && !done_) {
+            Sleep(10);
+        }
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
         }
     }
 
+    const bool for_good_;
     std::atomic<bool> done_{false};
     std::atomic<bool> held_during_the_move_{false};
     std::thread watcher_;
 };
 
+enum class Scanner { kNone, kHoldsTheMoveAMoment, kHoldsTheMoveForGood };
+
 struct HeldDownload {
     const char* what;
     const char* served;
     milliseconds version_limit;
-    bool scanner_holds_the_move;
+    Scanner scanner;
+    // Windows' refusal of every open of the new driver, if any.
+    std::optional<DWORD> open_refusal;
     // Used by this download, or kept for the next start.
     bool used_at_once;
 };
 
 TEST_F(DriverFinderTest, ANewDownloadThatAnAntivirusProgramHoldsIsKeptAndUsed) {
     const HeldDownload cases[] = {
-        {"its check times out once, while the new file is scanned", "scanned-156", milliseconds(600), false, true},
-        {"its check times out every time", "unsigned-156", milliseconds(0), false, false},
-        {"it is held open without FILE_SHARE_DELETE while it is moved", "unsigned-156", milliseconds(5000), true, true},
+        {"its check times out once, while the new file is scanned", "scanned-156", milliseconds(600), Scanner::kNone,
+         std::nullopt, true},
+        {"its check times out every time", "unsigned-156", milliseconds(0), Scanner::kNone, std::nullopt, false},
+        {"it is held open without FILE_SHARE_DELETE while it is moved", "unsigned-156", milliseconds(5000),
+         Scanner::kHoldsTheMoveAMoment, std::nullopt, true},
+        {"it is held open without FILE_SHARE_DELETE through every try of its move", "unsigned-156", milliseconds(5000),
+         Scanner::kHoldsTheMoveForGood, std::nullopt, true},
+        {"an antivirus program refuses its open while it scans it", "unsigned-156", milliseconds(5000), Scanner::kNone,
+         225, false},
     };
     for (const HeldDownload& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,23 +362,33 @@ TEST_F(DriverFinderTest, ANewDownloadThatAnAntivirusProgramHoldsIsKeptAndUsed) {
         sources.held_pause = milliseconds(200);
         const driver::DriverFinder finder(sources, job_.Get());
         std::optional<ScannerHoldingTheMove> scanner;
-        if (c.scanner_holds_the_move) {
-            scanner.emplace(Cache() / "incoming" / "chromedriver.exe", Cached(kVersion156));
+        if (c.scanner != Scanner::kNone) {
+            scanner.emplace(Cache() / "incoming" / "chromedriver.exe", Cached(kVersion156),
+                            c.scanner == Scanner::kHoldsTheMoveForGood);
+        }
+        std::optional<RefusedOpens> refused;
+        if (c.open_refusal) {
+            refused.emplace(Cache() / "incoming" / "chromedriver.exe", *c.open_refusal);
         }
         const driver::FoundDriver downloaded = finder.Download(156, [](int) {});
+        refused.reset();
         if (scanner) {
             EXPECT_TRUE(scanner->HeldDuringTheMove());
             scanner.reset();
         }
         EXPECT_TRUE(finder.MayDownload()) << "no failed download is remembered";
-        EXPECT_EQ(CachedFolders(), std::vector<std::string>{kVersion156});
+        std::vector<std::string> folders = CachedFolders();
+        // A file held there to the end is removed at the next download.
+        std::erase(folders, "incoming");
+        EXPECT_EQ(folders, std::vector<std::string>{kVersion156});
         EXPECT_EQ(FileBytes(Record(kVersion156)), TestDriverHash(c.served));
         if (c.used_at_once) {
             ASSERT_TRUE(Chosen(downloaded));
             EXPECT_EQ(Chosen(downloaded)->file, Cached(kVersion156));
         } else {
             ASSERT_TRUE(Held(downloaded));
-            EXPECT_EQ(Held(downloaded)->file, Cached(kVersion156));
+            EXPECT_EQ(Held(downloaded)->file, Cached(kVersion156)) << "kept where it is named";
+            EXPECT_EQ(Held(downloaded)->system_error, c.open_refusal.value_or(ERROR_SUCCESS));
             const auto ready = driver::DriverFinder(Sources("bundled-149"), job_.Get()).FindReady(156);
             ASSERT_TRUE(Chosen(ready)) << "used at the next start";
             EXPECT_EQ(Chosen(ready)->file, Cached(kVersion156));

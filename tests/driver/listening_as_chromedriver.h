@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 #include <windows.h>
+#include <ws2tcpip.h>
 
 #include <string>
 
@@ -28,11 +29,17 @@ inline int PortOption(const std::wstring& argument) {
                                                : kChromedriverDefaultPort;
 }
 
-// Binds a listener on 127.0.0.1:`port`, 0 for one the system picks, and says
-// so as chromedriver does, `about` being what its --version line says after
-// "ChromeDriver ". A port another program holds ends the process with 1, as
-// it ends chromedriver, once it has said that the port is not available.
-inline SOCKET ListenAsChromedriver(const std::string& about, int port) {
+// Which loopback address a stand-in listens on: 127.0.0.1, or ::1 alone, as
+// chromedriver is left when its IPv4 bind fails other than for a port in use
+// (a port in a range Windows keeps for Hyper-V, WSL or Docker).
+enum class ListenOn { kIpv4, kIpv6Alone };
+
+// Binds a listener on 127.0.0.1:`port` (or [::1]:`port`), 0 for one the
+// system picks, and says so as chromedriver does, `about` being what its
+// --version line says after "ChromeDriver ". A port another program holds
+// ends the process with 1, as it ends chromedriver, once it has said that the
+// port is not available.
+inline SOCKET ListenAsChromedriver(const std::string& about, int port, ListenOn on = ListenOn::kIpv4) {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
         ExitProcess(1);
@@ -42,19 +49,30 @@ inline SOCKET ListenAsChromedriver(const std::string& about, int port) {
     PrintLine(
         "Please see https://chromedriver.chromium.org/security-considerations for suggestions on keeping ChromeDriver "
         "safe.");
-    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<u_short>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof(address);
-    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listener, SOMAXCONN) != 0 ||
+    sockaddr_storage address{};
+    int length = 0;
+    if (on == ListenOn::kIpv4) {
+        auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
+        ipv4.sin_family = AF_INET;
+        ipv4.sin_port = htons(static_cast<u_short>(port));
+        ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof(ipv4);
+    } else {
+        auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(static_cast<u_short>(port));
+        ipv6.sin6_addr = in6addr_loopback;
+        length = sizeof(ipv6);
+    }
+    const SOCKET listener = socket(address.ss_family, SOCK_STREAM, IPPROTO_TCP);
+    if (bind(listener, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(listener, SOMAXCONN) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         PrintLine("IPv4 port not available. Exiting...");
         ExitProcess(1);
     }
-    PrintLine("ChromeDriver was started successfully on port " + std::to_string(ntohs(address.sin_port)) + ".");
+    // Both families keep the port at the same place.
+    const u_short bound = ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    PrintLine("ChromeDriver was started successfully on port " + std::to_string(bound) + ".");
     return listener;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/chrome_version.h"
 #include "driver/matching_driver.h"
 
 namespace velmo::test {
@@ -39,6 +40,15 @@ std::vector<DWORD> ProcessesRunning(const std::filesystem::path& program);
 // A chrome.exe stand-in whose version block names 156.0.7000.12, as Chrome's
 // own names its version.
 std::filesystem::path StandInChrome();
+
+// Chrome of the major `major` as start-up finds it where the driver finds it
+// too; without a major, one whose version is unknown.
+inline driver::InstalledChrome ChromeOf(std::optional<int> major) {
+    if (!major) {
+        return driver::InstalledChrome{true, std::nullopt, std::nullopt};
+    }
+    return driver::InstalledChrome{true, driver::Version{{*major, 0, 7000, 12}}, std::nullopt};
+}
 
 // The organisation the test drivers' good signer certificate names.
 inline constexpr wchar_t kTestPublisher[] = L"Velmo Test Drivers";

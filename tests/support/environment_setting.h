@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <array>
 #include <optional>
 #include <string>
+
+#include "win/environment.h"
 
 namespace velmo::test {
 
@@ -22,9 +23,8 @@ public:
 private:
     // None when unset or empty.
     static std::optional<std::wstring> Current(const wchar_t* name) {
-        std::array<wchar_t, MAX_PATH> value{};
-        const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-        return length > 0 && length < value.size() ? std::optional<std::wstring>(value.data()) : std::nullopt;
+        std::wstring value = win::EnvironmentText(name);
+        return value.empty() ? std::nullopt : std::optional(std::move(value));
     }
 
     const wchar_t* name_;

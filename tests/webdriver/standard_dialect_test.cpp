@@ -101,6 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Negotiation{"StandardSessionAtOnce", {kStandardSession}, {kWireBody}, "/session/s1/timeouts"}),
     [](const ::testing::TestParamInfo<Negotiation>& info) { return info.param.name; });
 
+TEST(NamedBrowser, IsInTheChromeOptionsOfBothDialectsJsonEscapedAndNothingElseChanges) {
+    FakeDriver driver;
+    driver.ScriptNext("POST", "/session", kInvalidArgument);
+    driver.ScriptNext("POST", "/session", kStandardSession);
+    const std::string binary = "C:\\Users\\Zo\xc3\xab\\AppData\\Local\\Chrome Beta\\chrome.exe";
+    const WebDriver webdriver(HeadlessChrome(binary), Capabilities(), driver.Address());
+    // The path as JSON writes it: each backslash escaped, the rest UTF-8 as
+    // it is.
+    const std::string named =
+        R"("goog:chromeOptions":{"args":["--headless=new","--disable-gpu","--window-size=1920,1080"],)"
+        R"("binary":"C:\\Users\\Zo)"
+        "\xc3\xab"
+        R"(\\AppData\\Local\\Chrome Beta\\chrome.exe"})";
+    EXPECT_EQ(SessionBodies(driver), (std::vector<std::string>{
+                                         R"({"desiredCapabilities":{"browserName":"chrome",)" + named +
+                                             R"(,"platform":"ANY","version":""},"requiredCapabilities":{}})",
+                                         R"({"capabilities":{"alwaysMatch":{"browserName":"chrome",)" + named + "}}}",
+                                     }));
+}
+
 // First replies that fail the session without a second request.
 struct FinalRefusal {
     const char* name;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -46,16 +46,31 @@ TEST(OutputDrainTest, KeepsTheFirstBytesAndReadsOnSoThatTheWriterNeverWaits) {
     EXPECT_EQ(drain.Text(), "Starting ChromeD");
 }
 
-TEST(OutputDrainTest, EndsAtOnceWhileAnotherProgramStillHoldsThePipe) {
+TEST(OutputDrainTest, SleepsWhileTheChildIsSilentAndEndsWhileAnotherProgramStillHoldsThePipe) {
     TestPipe pipe;
-    const auto started = std::chrono::steady_clock::now();
-    {
-        const win::OutputDrain drain(std::move(pipe.reader), 16);
-        ASSERT_TRUE(pipe.Write("line\n"));
-        ASSERT_EQ(WaitForSingleObject(drain.Arrival(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
-        EXPECT_EQ(drain.Text(), "line\n");
+    auto drain = std::make_unique<win::OutputDrain>(std::move(pipe.reader), 16);
+    // Long enough for a drain that looked into its pipe now and then to have
+    // looked several times.
+    Sleep(500);
+    EXPECT_EQ(drain->Wakeups(), 0) << "it woke while nothing came";
+    ASSERT_TRUE(pipe.Write("line\n"));
+    ASSERT_EQ(WaitForSingleObject(drain->Arrival(), 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_EQ(drain->Text(), "line\n");
+    EXPECT_EQ(drain->Wakeups(), 1);
+
+    // The test keeps the write end open, as a grandchild of the driver may.
+    win::ScopedHandle ended(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread ending([ended = ended.Get(), drain = std::move(drain)]() mutable {
+        drain.reset();
+        SetEvent(ended);
+    });
+    if (WaitForSingleObject(ended.Get(), 30000) != WAIT_OBJECT_0) {
+        // Left to the hung thread, which would set it.
+        ended.Release();
+        ending.detach();
+        FAIL() << "the drain did not end while the pipe was still open";
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the write end is still open";
+    ending.join();
 }
 
 }  // namespace
