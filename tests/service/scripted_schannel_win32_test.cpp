@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -124,8 +122,7 @@ SECURITY_STATUS SEC_ENTRY AnswerAfterTheHandshake(PCredHandle credentials, PCtxt
 // The certificate of another host, as a service might present in a TLS 1.2
 // renegotiation.
 PCCERT_CONTEXT AnotherHostsCertificate() {
-    std::ifstream in(test::BuiltTestFolder("test-certificates") / "other-name.crt");
-    const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string pem = test::FileBytes(test::BuiltTestFolder("test-certificates") / "other-name.crt");
     DWORD size = 0;
     CryptStringToBinaryA(pem.c_str(), 0, CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr);
     std::vector<BYTE> der(size);
