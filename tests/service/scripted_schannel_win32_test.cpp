@@ -134,7 +134,14 @@ SECURITY_STATUS SEC_ENTRY AnotherCertificateOnceRenegotiated(PCtxtHandle context
     if (!played.renegotiated || attribute != SECPKG_ATTR_REMOTE_CERT_CONTEXT) {
         return System().query_attributes(context, attribute, buffer);
     }
-    *static_cast<PCCERT_CONTEXT*>(buffer) = AnotherHostsCertificate();
+    // Without it the session would end on no certificate at all, and the row
+    // would pass without showing the name checked again.
+    const PCCERT_CONTEXT other = AnotherHostsCertificate();
+    if (other == nullptr) {
+        ADD_FAILURE() << "the other host's certificate could not be read";
+        return System().query_attributes(context, attribute, buffer);
+    }
+    *static_cast<PCCERT_CONTEXT*>(buffer) = other;
     return SEC_E_OK;
 }
 
