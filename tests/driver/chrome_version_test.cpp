@@ -16,7 +16,6 @@ namespace velmo::test {
 namespace {
 
 constexpr wchar_t kLastRunKey[] = L"Software\\Google\\Chrome\\BLBeacon";
-constexpr wchar_t kBuiltVersion[] = L"156.0.7000.12";
 // As long as the built one, so that it takes its place in the version block.
 constexpr wchar_t kOlderVersion[] = L"155.0.6900.40";
 
@@ -43,7 +42,7 @@ struct ChromeCase {
 };
 
 TEST_F(ChromeVersionTest, ChromeIsFoundAsTheDriverFindsItAndTheLastRunVersionOnlyStandsIn) {
-    const wchar_t* const built = kBuiltVersion;
+    const wchar_t* const built = kStandInChromeBuiltVersion;
     const wchar_t* const older = kOlderVersion;
     const ChromeCase cases[] = {
         {"updated past its last run, installed for the user alone", built, nullptr, nullptr, nullptr, older, true,
