@@ -19,7 +19,7 @@ BrowserDriver::BrowserDriver(driver::DriverSources sources, const driver::Instal
                              DriverStartOptions options)
     : job_(win::KillOnCloseJob()),
       finder_(std::move(sources), job_.Get()),
-      chrome_major_(chrome.version ? std::optional(chrome.version->Major()) : std::nullopt),
+      chrome_major_(chrome.Major()),
       chrome_file_(chrome.file),
       options_(std::move(options)) {}
 

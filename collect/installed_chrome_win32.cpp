@@ -4,9 +4,6 @@
 
 namespace velmo::collect {
 
-std::optional<int> InstalledChromeMajor() {
-    const auto version = driver::FindInstalledChrome().version;
-    return version ? std::optional(version->Major()) : std::nullopt;
-}
+std::optional<int> InstalledChromeMajor() { return driver::FindInstalledChrome().Major(); }
 
 }  // namespace velmo::collect

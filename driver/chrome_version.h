@@ -24,6 +24,9 @@ struct InstalledChrome {
     std::optional<Version> version;
     // That chrome.exe; none where only the recorded version was found.
     std::optional<std::filesystem::path> file;
+
+    // What the driver is chosen by; none where the version is unknown.
+    std::optional<int> Major() const { return version ? std::optional(version->Major()) : std::nullopt; }
 };
 
 InstalledChrome FindInstalledChrome();
