@@ -154,6 +154,10 @@ bool DriverCache::SetAside(const Version& version) const {
     if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
+    // Wine moves what a link points to, not the link.
+    if (win::IsLink(folder)) {
+        return false;
+    }
     const std::filesystem::path aside = root_ / kSetAsideFolder;
     std::error_code error;
     std::filesystem::create_directories(aside, error);

@@ -103,7 +103,9 @@ FoundDriver DriverFinder::CheckedFromCache(int chrome_major, ULONGLONG deadline)
                 found = std::move(*held);
             }
         } else {
-            cache_.Remove(version);
+            // Set aside where Windows keeps it, so that a new download can
+            // take its place.
+            cache_.SetAside(version);
         }
     }
     return found;

@@ -170,6 +170,8 @@ TEST_F(DriverFinderTest, ACachedDriverThatPassesItsChecksIsUsedWithoutARequest) 
 struct CacheFault {
     const char* what;
     std::function<void(const std::filesystem::path& folder)> fault;
+    // What the cache holds afterwards.
+    std::vector<std::string> left = {};
 };
 
 void ChangeOneByte(const std::filesystem::path& folder) {
@@ -193,6 +195,13 @@ TEST_F(DriverFinderTest, ACachedDriverRefusedForGoodIsRemoved) {
         {"signature tampered with", [](const std::filesystem::path& folder) { Replace(folder, "tampered-156"); }},
         {"no hash recorded",
          [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "chromedriver.sha256"); }},
+        // Windows will not delete it, and would not let a new download replace it.
+        {"one byte changed in a read-only file",
+         [](const std::filesystem::path& folder) {
+             ChangeOneByte(folder);
+             SetFileAttributesW((folder / "chromedriver.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         {"set-aside"}},
     };
     for (const CacheFault& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +210,10 @@ TEST_F(DriverFinderTest, ACachedDriverRefusedForGoodIsRemoved) {
         c.fault(Cache() / kVersion156);
         const driver::DriverFinder finder(Sources("bundled-149"), job_.Get());
         EXPECT_TRUE(NoneFound(finder.FindReady(156)));
-        EXPECT_TRUE(CachedFolders().empty());
+        EXPECT_EQ(CachedFolders(), c.left) << "its version's place is free for a new download";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Cache())) {
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
     }
     EXPECT_EQ(site_.Requests(), 0);
 }
