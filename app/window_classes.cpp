@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/check_box.h"
 #include "app/cue_edit.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
@@ -43,9 +44,10 @@ bool Register(HINSTANCE instance, const ShellClass& shell_class) {
 }  // namespace
 
 ClassRegistration RegisterWindowClasses(HINSTANCE instance) {
-    const std::array<ShellClass, 2> controls{{
+    const std::array<ShellClass, 3> controls{{
         {kImageButtonClass, ImageButtonProc, IDC_ARROW, false},
         {kCueEditClass, CueEditProc, IDC_IBEAM, false},
+        {kCheckBoxClass, CheckBoxProc, IDC_ARROW, false},
     }};
     const std::array<ShellClass, 3> windows{{
         {kMessageBoxClass, MessageBoxProc, IDC_ARROW, false},
