@@ -1,0 +1,14 @@
+#include <windows.h>
+
+#include "schedule/whole_file_move.h"
+
+namespace velmo::schedule {
+
+std::string ProcessTag() { return std::to_string(GetCurrentProcessId()); }
+
+// A read-only or locked file refuses the move, and stays as it was.
+bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+}  // namespace velmo::schedule
