@@ -306,9 +306,9 @@ protected:
             });
             return focus ? focus->object.name : std::wstring();
         };
-        // Through the two fields and the seven buttons at most once.
+        // Through the two fields, the seven buttons and the clock at most once.
         bool on_user_name = false;
-        for (int tab = 0; tab < 9 && !on_user_name; ++tab) {
+        for (int tab = 0; tab < 10 && !on_user_name; ++tab) {
             on_user_name = next_focus() == FieldName(L"Velmo Username");
         }
         ASSERT_TRUE(on_user_name) << "Tab reaches the user name";
