@@ -19,6 +19,11 @@ set(VELMO_DRIVER_PUBLISHER "Google LLC" CACHE STRING "Organisation that must hav
 # which the installer looks for, in the session's namespace and, with the
 # user's SID, in the global one.
 set(VELMO_RUNNING_MUTEX "VelmoAnalyzerRunning")
+# Not settings either: the Task Scheduler folder of the task that updates the
+# gadget data on its own and the start of its name, which ends in the user's
+# SID; the uninstaller deletes it by them.
+set(VELMO_TASK_FOLDER "VelmoAnalyzer")
+set(VELMO_TASK_NAME_PREFIX "Gadgets update ")
 
 if(NOT VELMO_DRIVER_SOURCES)
     message(FATAL_ERROR "VELMO_DRIVER_SOURCES names no place to download a driver from")

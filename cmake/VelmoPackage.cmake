@@ -60,4 +60,7 @@ set(CPACK_VELMO_LIBRARIES
 # The installer looks for the mutex both programs hold while they run, by
 # the name they have it under.
 set(CPACK_VELMO_RUNNING_MUTEX ${VELMO_RUNNING_MUTEX})
+# The uninstaller deletes the uninstalling user's task by its folder and name.
+set(CPACK_VELMO_TASK_FOLDER ${VELMO_TASK_FOLDER})
+set(CPACK_VELMO_TASK_NAME_PREFIX ${VELMO_TASK_NAME_PREFIX})
 include(CPack)

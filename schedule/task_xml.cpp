@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "build_settings.h"
+
 namespace velmo::schedule {
 namespace {
 
@@ -74,7 +76,9 @@ std::string LogonTrigger(const std::string& user) {
 
 }  // namespace
 
-std::string TaskName(std::string_view user_sid) { return "Gadgets update " + std::string(user_sid); }
+std::string TaskFolder() { return "\\" + std::string(build::kTaskFolder); }
+
+std::string TaskName(std::string_view user_sid) { return build::kTaskNamePrefix + std::string(user_sid); }
 
 std::string TaskXml(const Schedule& schedule, const TaskOwner& owner, const LocalTime& now) {
     const std::string user = Escaped(owner.user_sid);

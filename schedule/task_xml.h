@@ -10,13 +10,14 @@
 // registered, and its definition in the Task Scheduler schema (version 1.2).
 namespace velmo::schedule {
 
-// The task's folder, below Task Scheduler's root.
-inline constexpr std::string_view kTaskFolder = "\\VelmoAnalyzer";
+// The task's folder, below Task Scheduler's root ("\VelmoAnalyzer").
+std::string TaskFolder();
 
 // The one argument the task starts the program with.
 inline constexpr std::string_view kScheduledUpdateArgument = "--scheduled-update";
 
-// One task per user, named with the user's SID (S-1-5-21-...).
+// One task per user, named with the user's SID (S-1-5-21-...):
+// "Gadgets update S-1-5-21-...".
 std::string TaskName(std::string_view user_sid);
 
 struct TaskOwner {

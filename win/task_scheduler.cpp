@@ -96,7 +96,10 @@ HRESULT OpenFolder(ITaskService* service, std::wstring_view path, ComReference<I
     return result;
 }
 
-HRESULT OpenOrCreateFolder(ITaskService* service, std::wstring_view path, ComReference<ITaskFolder>& folder) {
+// `made` tells whether this call made it.
+HRESULT OpenOrCreateFolder(ITaskService* service, std::wstring_view path, ComReference<ITaskFolder>& folder,
+                           bool& made) {
+    made = false;
     HRESULT result = OpenFolder(service, path, folder);
     if (!IsMissing(result)) {
         return result;
@@ -108,10 +111,11 @@ HRESULT OpenOrCreateFolder(ITaskService* service, std::wstring_view path, ComRef
     }
     VARIANT default_security;
     VariantInit(&default_security);
-    ITaskFolder* made = nullptr;
-    result = parent.Get()->CreateFolder(Bstr(Leaf(path)).Get(), default_security, &made);
+    ITaskFolder* created = nullptr;
+    result = parent.Get()->CreateFolder(Bstr(Leaf(path)).Get(), default_security, &created);
     if (SUCCEEDED(result)) {
-        folder = ComReference<ITaskFolder>(made);
+        folder = ComReference<ITaskFolder>(created);
+        made = true;
         return result;
     }
     // Made meanwhile by another copy.
@@ -150,14 +154,23 @@ std::optional<std::wstring> FirstProgram(IRegisteredTask* task) {
     return program;
 }
 
+// Another user's task keeps the folder: it refuses to go while not empty.
+void DeleteFolderWhenEmpty(ITaskService* service, std::wstring_view folder) {
+    ComReference<ITaskFolder> parent;
+    if (SUCCEEDED(OpenFolder(service, Parent(folder), parent))) {
+        parent.Get()->DeleteFolder(Bstr(Leaf(folder)).Get(), 0);
+    }
+}
+
 }  // namespace
 
 TaskSchedulerAnswer RegisterTaskXml(std::wstring_view folder, std::wstring_view name, std::wstring_view xml) {
     ComReference<ITaskService> service;
     HRESULT result = Connect(service);
     ComReference<ITaskFolder> place;
+    bool made = false;
     if (SUCCEEDED(result)) {
-        result = OpenOrCreateFolder(service.Get(), folder, place);
+        result = OpenOrCreateFolder(service.Get(), folder, place, made);
     }
     if (FAILED(result)) {
         return Answer(result);
@@ -170,6 +183,9 @@ TaskSchedulerAnswer RegisterTaskXml(std::wstring_view folder, std::wstring_view 
                                        TASK_LOGON_INTERACTIVE_TOKEN, none, &registered);
     if (registered != nullptr) {
         registered->Release();
+    }
+    if (FAILED(result) && made) {
+        DeleteFolderWhenEmpty(service.Get(), folder);
     }
     return Answer(result);
 }
@@ -214,11 +230,7 @@ TaskSchedulerAnswer DeleteTaskAndEmptyFolder(std::wstring_view folder, std::wstr
     if (FAILED(result)) {
         return Answer(result);
     }
-    // Another user's task keeps the folder: it refuses to go while not empty.
-    ComReference<ITaskFolder> parent;
-    if (SUCCEEDED(OpenFolder(service.Get(), Parent(folder), parent))) {
-        parent.Get()->DeleteFolder(Bstr(Leaf(folder)).Get(), 0);
-    }
+    DeleteFolderWhenEmpty(service.Get(), folder);
     return {};
 }
 

@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
+#include "schedule/task_xml.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/stand_in_chrome.h"
@@ -30,6 +31,9 @@
 #include "win/handles.h"
 #include "win/known_folder.h"
 #include "win/running_program_mutex.h"
+#include "win/task_scheduler.h"
+#include "win/user_sid.h"
+#include "win/wide_text.h"
 
 namespace velmo::test {
 namespace {
@@ -57,6 +61,30 @@ fs::path StartMenuShortcut() { return win::KnownFolder(FOLDERID_Programs) / "Vel
 fs::path DesktopShortcut() { return win::KnownFolder(FOLDERID_Desktop) / "VelmoAnalyzer.lnk"; }
 fs::path ProgramData() { return win::KnownFolder(FOLDERID_LocalAppData) / "VelmoAnalyzer"; }
 fs::path DownloadedDrivers() { return ProgramData() / "drivers"; }
+
+// The task that updates the gadget data on its own, as the program names it.
+const std::wstring kTaskFolder = win::WideFromUtf8(schedule::TaskFolder());
+std::wstring UsersTask() { return win::WideFromUtf8(schedule::TaskName(win::Utf8FromWide(win::CurrentUserSid()))); }
+constexpr wchar_t kOtherUsersTask[] = L"Gadgets update S-1-5-21-1-2-3-1001";
+constexpr wchar_t kSchedule[] = L"Mon Thu 18:30 logon";
+
+// Registers the task as the program's schedule window does.
+bool RegisterTask(const std::wstring& name, const fs::path& program) {
+    const schedule::Schedule mondays_and_thursdays{{true, false, false, true}, {18, 30}, true};
+    const std::string xml = schedule::TaskXml(
+        mondays_and_thursdays, {win::Utf8FromWide(win::CurrentUserSid()), win::Utf8FromWide(program.wstring())},
+        schedule::LocalTime{2027, 1, 4, 9, 0, 0, 60});
+    return win::RegisterTaskXml(kTaskFolder, name, win::WideFromUtf8(xml)).Succeeded();
+}
+
+bool TaskExists(const std::wstring& name) { return win::FindTask(kTaskFolder, name).exists; }
+
+// Task Scheduler keeps each folder's tasks in a folder of its store.
+fs::path TaskStoreFolder() {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    return fs::path(system) / L"Tasks" / kTaskFolder.substr(1);
+}
 // Made by the installer_package fixture, relative to the build folder where the tests run.
 fs::path Installer() { return fs::absolute(VELMO_TEST_INSTALLER); }
 // The ZIP of the same build, unpacked as a player unpacks it: its top folder.
@@ -293,6 +321,8 @@ protected:
     }
 
     void RemoveEveryTrace() const {
+        win::DeleteTaskAndEmptyFolder(kTaskFolder, kOtherUsersTask);
+        win::DeleteTaskAndEmptyFolder(kTaskFolder, UsersTask());
         RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, app::kCredentialsKey);
         RegDeleteTreeW(HKEY_CURRENT_USER, kChromeKey);
@@ -468,6 +498,16 @@ TEST_F(InstallerTest, InstallingOverAnOlderInstallReplacesItWhereItIs) {
     EXPECT_TRUE(fs::equivalent(ShortcutTarget(StartMenuShortcut()), chosen_ / "VelmoAnalyzer.exe"));
 }
 
+TEST_F(InstallerTest, InstallingOverTheSameVersionKeepsTheSchedule) {
+    ASSERT_EQ(InstallSilently(ChosenFolderOption(chosen_)), 0u);
+    SetRegistryText(app::kCredentialsKey, L"Schedule", kSchedule);
+    ASSERT_TRUE(RegisterTask(UsersTask(), chosen_ / "VelmoAnalyzer.exe"));
+
+    ASSERT_EQ(InstallSilently(), 0u);
+    EXPECT_EQ(RegistryText(app::kCredentialsKey, L"Schedule"), kSchedule);
+    EXPECT_TRUE(TaskExists(UsersTask()));
+}
+
 // The player unpacked an older version's ZIP and installs into its folder.
 TEST_F(InstallerTest, InstallingOverAnUnpackedOlderZipReplacesItsFilesAndUninstallingLeavesNothing) {
     // The older ZIP as the ZIP lays itself out, its list of files included:
@@ -538,6 +578,8 @@ struct UninstallCase {
     fs::path (*linked_folder)();
     bool folder_kept;
     bool sign_in_kept;
+    // Another user of the computer has the program's task too.
+    bool other_users_task = false;
 };
 
 class SilentUninstallTest : public InstallerTest, public testing::WithParamInterface<UninstallCase> {};
@@ -550,6 +592,11 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAn
     }
     SetRegistryText(app::kCredentialsKey, L"U", L"stand-in user");
     SetRegistryText(app::kCredentialsKey, L"P", L"stand-in value");
+    SetRegistryText(app::kCredentialsKey, L"Schedule", kSchedule);
+    ASSERT_TRUE(RegisterTask(UsersTask(), chosen_ / "VelmoAnalyzer.exe"));
+    if (c.other_users_task) {
+        ASSERT_TRUE(RegisterTask(kOtherUsersTask, chosen_ / "VelmoAnalyzer.exe"));
+    }
     if (c.linked_folder != nullptr) {
         fs::create_directories(PlayersFolder());
         fs::create_directories(c.linked_folder().parent_path());
@@ -579,6 +626,10 @@ TEST_P(SilentUninstallTest, RemovesTheProgramShortcutEntryAndDownloadedDriversAn
     }
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"U").has_value(), c.sign_in_kept);
     EXPECT_EQ(RegistryText(app::kCredentialsKey, L"P").has_value(), c.sign_in_kept);
+    EXPECT_EQ(RegistryText(app::kCredentialsKey, L"Schedule").has_value(), c.sign_in_kept);
+    EXPECT_FALSE(TaskExists(UsersTask())) << "the uninstalling user's task is left";
+    EXPECT_EQ(TaskExists(kOtherUsersTask), c.other_users_task);
+    EXPECT_EQ(fs::exists(TaskStoreFolder()), c.other_users_task);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -588,7 +639,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UninstallCase{"KeepingADriverThePlayerAdded", L"", "driver.exe", nullptr, true, true},
                     UninstallCase{"KeepingAFolderThatHoldsThePlayersFiles", L"", "notes.txt", nullptr, true, true},
                     UninstallCase{"KeepingWhatTheDriversFolderLinksTo", L"", nullptr, DownloadedDrivers, false, true},
-                    UninstallCase{"KeepingWhatTheProgramsDataFolderLinksTo", L"", nullptr, ProgramData, false, true}),
+                    UninstallCase{"KeepingWhatTheProgramsDataFolderLinksTo", L"", nullptr, ProgramData, false, true},
+                    UninstallCase{"KeepingAnotherUsersTaskAndItsFolder", L"", nullptr, nullptr, false, true, true}),
     [](const testing::TestParamInfo<UninstallCase>& info) { return info.param.name; });
 
 }  // namespace

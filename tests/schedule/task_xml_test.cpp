@@ -152,7 +152,8 @@ TEST(TaskXmlTest, StartsOnTheChosenDaysFromTheFirstChosenMinuteToCome) {
     }
 }
 
-TEST(TaskXmlTest, TheTaskIsNamedForItsUser) {
+TEST(TaskXmlTest, TheTaskIsNamedForItsUserInTheProgramsFolder) {
+    EXPECT_EQ(TaskFolder(), "\\VelmoAnalyzer");
     EXPECT_EQ(TaskName(kSid), "Gadgets update S-1-5-21-1004336348-1177238915-682003330-1001");
 }
 

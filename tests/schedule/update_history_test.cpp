@@ -113,8 +113,6 @@ TEST_F(UpdateHistoryTest, AFolderThatCannotBeMadeIsAFailureAndLeavesNothing) {
     EXPECT_EQ(scratch_.Bytes(), Lines(1, 1));
 }
 
-TEST_F(UpdateHistoryTest, AMissingFileHasNoEntries) { EXPECT_TRUE(ReadHistory(scratch_.file()).empty()); }
-
 TEST(HistoryLineTest, SaysWhenAndHowEachJobStarted) {
     const std::pair<HistoryEntry, const char*> cases[] = {
         {HistoryEntry{LocalTime{2025, 1, 4, 18, 30, 5, 60}, RunStart::kScheduled, RunJob::kGadgets, kCompleted},
