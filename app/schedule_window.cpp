@@ -13,6 +13,7 @@
 #include "app/image_button.h"
 #include "app/message_box.h"
 #include "app/skinned_frame.h"
+#include "app/text_line.h"
 #include "resources/resource_ids.h"
 #include "schedule/time_of_day.h"
 #include "schedule/update_history.h"
@@ -116,7 +117,6 @@ struct ScheduleRecord {
     ScheduleWindowInput input;
     int dpi = win::kDefaultDpi;
     win::Font heading_font;
-    win::Font text_font;
     HWND focus = nullptr;
     win::AccessibleClient accessible{kScheduleAccessibility};
 };
@@ -124,7 +124,6 @@ struct ScheduleRecord {
 void UseDpi(ScheduleRecord& record, int dpi) {
     record.dpi = dpi;
     record.heading_font = win::CreateTahoma(15, FW_BOLD, PROOF_QUALITY, dpi);
-    record.text_font = win::CreateTahoma(13, FW_NORMAL, PROOF_QUALITY, dpi);
 }
 
 HWND CreateChild(HWND window, const wchar_t* class_name, const wchar_t* text, int id, DWORD style, const RECT& place,
@@ -135,13 +134,8 @@ HWND CreateChild(HWND window, const wchar_t* class_name, const wchar_t* text, in
                            GetModuleHandleW(nullptr), reinterpret_cast<void*>(parameter));
 }
 
-// The history's texts go in the system's static controls, which screen
-// readers read as text.
-HWND CreateText(HWND window, const ScheduleRecord& record, const std::wstring& text, int id, DWORD style,
-                const RECT& place) {
-    HWND child = CreateChild(window, L"STATIC", text.c_str(), id, SS_NOPREFIX | style, place, record.dpi);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(record.text_font.Get()), FALSE);
-    return child;
+HWND CreateText(HWND window, int dpi, const std::wstring& text, int id, TextLineStyle style, const RECT& place) {
+    return CreateChild(window, kTextLineClass, text.c_str(), id, 0, place, dpi, style);
 }
 
 std::vector<std::wstring> RecentLines(const std::filesystem::path& history) {
@@ -179,17 +173,17 @@ void CreateControls(HWND window, ScheduleRecord& record) {
     SendMessageW(time, EM_LIMITTEXT, kTimeLength, 0);
     SendMessageW(time, kEditCueText, 1, reinterpret_cast<LPARAM>(L"Time, for example 18:30"));
     CreateCheckBox(window, L"Also when I sign in to Windows", kAtLogonId, Scaled(kAtLogonPlace, dpi));
-    CreateText(window, record, L"", kScheduleNoticeId, SS_LEFT, kNoticePlace);
+    CreateText(window, dpi, L"", kScheduleNoticeId, kWrappedText, kNoticePlace);
     for (const ButtonPlace& button : kButtons) {
         const RECT place = Scaled(ButtonRect(button), dpi);
         CreateTextButton(window, button.caption, button.id, place.left, place.top, place.right - place.left,
                          place.bottom - place.top);
     }
-    CreateText(window, record, L"Recent updates", kRecentHeadingId, SS_LEFT, kRecentHeadingPlace);
+    CreateText(window, dpi, L"Recent updates", kRecentHeadingId, kBoldText, kRecentHeadingPlace);
     const std::vector<std::wstring> lines = RecentLines(record.input.history);
     for (std::size_t line = 0; line < schedule::kRecentLines; ++line) {
-        CreateText(window, record, line < lines.size() ? lines[line] : L"", kFirstRecentLineId + static_cast<int>(line),
-                   SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS, RecentLinePlace(line));
+        CreateText(window, dpi, line < lines.size() ? lines[line] : L"", kFirstRecentLineId + static_cast<int>(line),
+                   kOneLine, RecentLinePlace(line));
     }
     ShowStanding(window, ReadScheduleStanding(record.input.tasks));
     record.focus = GetDlgItem(window, kFirstDayId);
@@ -283,12 +277,6 @@ void OnPaint(HWND window, const ScheduleRecord& record) {
     DrawTextW(dc, kTitle, -1, &heading, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
 }
 
-LRESULT OnStaticColour(HDC dc) {
-    SetTextColor(dc, kShellTextColour);
-    SetBkColor(dc, RGB(255, 255, 255));
-    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-}
-
 void OnDpiChanged(HWND window, ScheduleRecord& record, int dpi, const RECT& suggested) {
     UseDpi(record, dpi);
     const int width = suggested.right - suggested.left;
@@ -298,12 +286,11 @@ void OnDpiChanged(HWND window, ScheduleRecord& record, int dpi, const RECT& sugg
     for (const auto& [id, place] : ControlPlaces()) {
         HWND control = GetDlgItem(window, id);
         SendMessageW(control, kControlDpi, dpi, 0);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(record.text_font.Get()), FALSE);
         const RECT edges = Scaled(place, dpi);
         SetWindowPos(control, nullptr, edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    InvalidateRect(window, nullptr, TRUE);
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 std::optional<win::AccessibleFacts> ScheduleFacts(HWND window) {
@@ -337,7 +324,6 @@ LRESULT HandleScheduleMessage(HWND window, ScheduleRecord& record, UINT message,
     case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam, record.dpi);
     case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
-    case WM_CTLCOLORSTATIC: return OnStaticColour(reinterpret_cast<HDC>(wparam));
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
     case DM_GETDEFID: return MAKELRESULT(kSaveScheduleId, DC_HASDEFID);
     case WM_ACTIVATE: KeepFocusAcross(window, record.focus, LOWORD(wparam)); return 0;

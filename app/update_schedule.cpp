@@ -16,7 +16,7 @@ namespace {
 constexpr wchar_t kTaskMissing[] = L"The update on its own was removed from Task Scheduler. Save to set it again.";
 constexpr wchar_t kNoAccount[] = L"Windows did not name your account.";
 
-std::wstring TaskFolder() { return win::WideFromUtf8(schedule::kTaskFolder); }
+std::wstring TaskFolder() { return win::WideFromUtf8(schedule::TaskFolder()); }
 
 std::wstring TaskName(const std::wstring& user_sid) {
     return win::WideFromUtf8(schedule::TaskName(win::Utf8FromWide(user_sid)));

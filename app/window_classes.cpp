@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/schedule_window.h"
+#include "app/text_line.h"
 #include "app/wait_window.h"
 #include "resources/resource_ids.h"
 #include "win/window_procedure.h"
@@ -47,10 +48,11 @@ bool Register(HINSTANCE instance, const ShellClass& shell_class) {
 }  // namespace
 
 ClassRegistration RegisterWindowClasses(HINSTANCE instance) {
-    const std::array<ShellClass, 3> controls{{
+    const std::array<ShellClass, 4> controls{{
         {kImageButtonClass, ImageButtonProc, IDC_ARROW, false},
         {kCueEditClass, CueEditProc, IDC_IBEAM, false},
         {kCheckBoxClass, CheckBoxProc, IDC_ARROW, false},
+        {kTextLineClass, TextLineProc, IDC_ARROW, false},
     }};
     const std::array<ShellClass, 4> windows{{
         {kMessageBoxClass, MessageBoxProc, IDC_ARROW, false},

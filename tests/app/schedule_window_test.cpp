@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -35,7 +36,7 @@ constexpr wchar_t kTypeTheTime[] = L"Type the time as hours and minutes, for exa
 constexpr wchar_t kSignInFirst[] = L"Type your user name and password first: the update on its own signs in with them.";
 constexpr wchar_t kTaskMissing[] = L"The update on its own was removed from Task Scheduler. Save to set it again.";
 
-std::wstring TaskFolder() { return win::WideFromUtf8(schedule::kTaskFolder); }
+std::wstring TaskFolder() { return win::WideFromUtf8(schedule::TaskFolder()); }
 std::wstring TaskName() {
     return win::WideFromUtf8(schedule::TaskName(win::Utf8FromWide(win::CurrentUserSid())));
 }
@@ -101,7 +102,9 @@ std::wstring Press(HWND schedule, int id) {
     if (message == nullptr) {
         return {};
     }
-    const std::wstring text = TextOf(message);
+    // The window breaks a long message at a space.
+    std::wstring text = TextOf(message);
+    std::replace(text.begin(), text.end(), L'\n', L' ');
     PostMessageW(message, WM_COMMAND, MAKEWPARAM(kOkId, 0), 0);
     WaitUntil([&] { return !IsWindow(message); });
     return text;
