@@ -48,14 +48,10 @@ constexpr int kFieldStyleCentred = ES_CENTER;
 constexpr int kFieldStylePassword = ES_CENTER | ES_PASSWORD;
 constexpr wchar_t kScheduleName[] = L"Update on its own";
 
-// More private messages: a scheduled update handed over by another copy,
-// run from the message loop; and the notification-area icon's events.
+// A scheduled update handed over by another copy, run from the message
+// loop.
 constexpr UINT kRunHandedOverUpdate = WM_USER + 22;
-constexpr UINT kUnattendedNoticeEvent = WM_USER + 23;
-// How long an unattended update's outcome stays in the notification area,
-// unless the shell says sooner that its balloon has gone.
 constexpr UINT_PTR kOutcomeTimer = 1;
-constexpr UINT kOutcomeShowsMs = 10000;
 
 // Every control's edges at 96 DPI, laid out on the window's centre line.
 constexpr int kCentre = kMainWindowWidth / 2;
@@ -304,7 +300,7 @@ void EndUnattended(HWND window, MainRecord& record, const std::wstring& message)
         FinishUnattended(window, record);
         return;
     }
-    SetTimer(window, kOutcomeTimer, kOutcomeShowsMs, nullptr);
+    SetTimer(window, kOutcomeTimer, static_cast<UINT>(record.services.outcome_shown_for.count()), nullptr);
 }
 
 void OnRunScheduledUpdate(HWND window, MainRecord& record) {

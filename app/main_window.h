@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ enum MainWindowMessage : UINT {
     // Sent by that start-up when the update ends before it could run: the
     // long parameter is the message (wide text) to record and tell.
     kEndScheduledUpdate = WM_USER + 21,
+    // The notification-area icon's events, as NOTIFYICON_VERSION_4 sends
+    // them.
+    kUnattendedNoticeEvent = WM_USER + 23,
 };
 
 // How the main window starts.
@@ -61,6 +65,10 @@ struct MainWindowServices {
     TaskSchedulerCalls tasks;
     // The file every job is recorded in; none when empty.
     std::filesystem::path history;
+    // How long the outcome of an update run with the window hidden stays in
+    // the notification area, unless the shell says sooner that its balloon
+    // has gone.
+    std::chrono::milliseconds outcome_shown_for{10000};
 };
 
 // Creates the main window centred on the primary screen, shapes it and

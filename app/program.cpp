@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -169,7 +170,8 @@ int ProgramMain(HINSTANCE instance, JobFunctions jobs, const driver::DriverSourc
                                              .driver = nullptr,
                                              .open_url = win::OpenInBrowser,
                                              .tasks = {},
-                                             .history = schedule::UserUpdateHistory()},
+                                             .history = schedule::UserUpdateHistory(),
+                                             .outcome_shown_for = std::chrono::seconds(10)},
                           drivers, start);
     } catch (...) {
         return 0;

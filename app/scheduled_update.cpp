@@ -61,10 +61,13 @@ bool IsScheduledUpdateHandOver(const COPYDATASTRUCT& data) {
 UnattendedNotice::UnattendedNotice(HWND window, UINT callback_message)
     : icon_(window, kIconId, callback_message, SmallProgramIcon(), kRunningTip) {}
 
+win::NotifyIcon::Balloon OutcomeBalloon(const std::wstring& message) {
+    return message == win::WideFromUtf8(service::kGadgetUpdateCompleted) ? win::NotifyIcon::Balloon::kInfo
+                                                                          : win::NotifyIcon::Balloon::kWarning;
+}
+
 void UnattendedNotice::ShowOutcome(const std::wstring& message) {
-    const bool completed = message == win::WideFromUtf8(service::kGadgetUpdateCompleted);
-    outcome_shown_ = icon_.ShowBalloon(L"VelmoAnalyzer", message,
-                                       completed ? win::NotifyIcon::Balloon::kInfo : win::NotifyIcon::Balloon::kWarning);
+    outcome_shown_ = icon_.ShowBalloon(L"VelmoAnalyzer", message, OutcomeBalloon(message));
 }
 
 UnattendedNotice::Event UnattendedNotice::Meaning(LPARAM icon_event) {

@@ -33,6 +33,10 @@ bool HandOverScheduledUpdate(HWND running);
 // True for that hand-over's data alone: its identifier, size and bytes.
 bool IsScheduledUpdateHandOver(const COPYDATASTRUCT& data);
 
+// The balloon's icon for the message an update ended with: the info icon
+// for a completed update, the warning icon for anything else.
+win::NotifyIcon::Balloon OutcomeBalloon(const std::wstring& message);
+
 // The notification-area icon of an update that runs with no window shown:
 // its tooltip says that the update runs, and its balloon the message the
 // update ended with. The icon's events come to `window` as
@@ -41,8 +45,7 @@ class UnattendedNotice {
 public:
     UnattendedNotice(HWND window, UINT callback_message);
 
-    // Shows the message as the balloon, with the info icon for a completed
-    // update and the warning icon otherwise.
+    // Shows the message as the balloon, with its OutcomeBalloon.
     void ShowOutcome(const std::wstring& message);
     bool ShowsOutcome() const { return outcome_shown_; }
 
