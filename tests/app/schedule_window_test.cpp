@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -118,6 +119,8 @@ protected:
         MainWindowTest::SetUp();
         win::DeleteTaskAndEmptyFolder(TaskFolder(), TaskName());
         services_.history = history_.Path() / "update-history.txt";
+        // A run cut short may have left a folder of the same name.
+        std::filesystem::remove(services_.history);
     }
     void TearDown() override {
         win::DeleteTaskAndEmptyFolder(TaskFolder(), TaskName());
