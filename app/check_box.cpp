@@ -277,7 +277,7 @@ LRESULT HandleCheckBoxMessage(HWND window, CheckBoxRecord& box, UINT message, WP
 
 LRESULT CALLBACK CheckBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     return win::RecordWindowProc<CheckBoxRecord, MakeCheckBoxRecord, HandleCheckBoxMessage>(window, message, wparam,
-                                                                                           lparam);
+                                                                                            lparam);
 }
 
 HWND CreateCheckBox(HWND parent, const wchar_t* caption, int id, const RECT& place) {

@@ -216,9 +216,9 @@ std::wstring RunRecordedJob(HWND window, JobKind kind, const Credentials& creden
     // Every job is recorded, whoever started it.
     if (!services.history.empty() && !message.empty()) {
         schedule::AppendHistory(
-            services.history, schedule::HistoryEntry{started, start,
-                                                     sign_up ? schedule::RunJob::kSignup : schedule::RunJob::kGadgets,
-                                                     win::Utf8FromWide(message)});
+            services.history,
+            schedule::HistoryEntry{started, start, sign_up ? schedule::RunJob::kSignup : schedule::RunJob::kGadgets,
+                                   win::Utf8FromWide(message)});
     }
     return message;
 }

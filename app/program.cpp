@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/browser_driver.h"
-#include "app/driver_launch.h"
 #include "app/credentials.h"
+#include "app/driver_launch.h"
 #include "app/message_box.h"
 #include "app/scheduled_update.h"
 #include "app/window_classes.h"
@@ -120,7 +120,8 @@ int RunProgram(HINSTANCE instance, MainWindowServices services, const driver::Dr
     EnterProgramFolder();
     switch (RegisterWindowClasses(instance)) {
     case ClassRegistration::kControlsFailed: return failure.ShowSystemError(L"ERROR: Failed to initialize toolkit");
-    case ClassRegistration::kWindowsFailed: return failure.ShowSystemError(L"ERROR: Failed to initialize the window classes");
+    case ClassRegistration::kWindowsFailed:
+        return failure.ShowSystemError(L"ERROR: Failed to initialize the window classes");
     case ClassRegistration::kDone: break;
     }
     const driver::InstalledChrome chrome = driver::FindInstalledChrome();

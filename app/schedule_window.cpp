@@ -36,30 +36,29 @@ using win::Scaled;
 constexpr wchar_t kTitle[] = L"Update on its own";
 constexpr wchar_t kChooseWhen[] = L"Choose at least one day, or \"Also when I sign in to Windows\".";
 constexpr wchar_t kTypeTheTime[] = L"Type the time as hours and minutes, for example 18:30.";
-constexpr wchar_t kSignInFirst[] =
-    L"Type your user name and password first: the update on its own signs in with them.";
+constexpr wchar_t kSignInFirst[] = L"Type your user name and password first: the update on its own signs in with them.";
 constexpr wchar_t kNoHistory[] = L"No update has run yet.";
 constexpr std::array<const wchar_t*, 7> kDayCaptions{L"Monday", L"Tuesday",  L"Wednesday", L"Thursday",
-                                                      L"Friday", L"Saturday", L"Sunday"};
+                                                     L"Friday", L"Saturday", L"Sunday"};
 constexpr std::size_t kTimeLength = 5;
 
 // The window and its controls at 96 DPI.
-constexpr int kWidth = 320;
+constexpr int kWidth = 380;
 constexpr int kHeight = 476;
 constexpr RECT kHeadingArea{10, 52, kWidth - 10, 72};
-constexpr int kDayColumns[] = {30, 170};
+constexpr int kDayColumns[] = {40, 200};
 constexpr int kDayTop = 84;
-constexpr int kDayWidth = 120;
+constexpr int kDayWidth = 140;
 constexpr int kRowHeight = 20;
 constexpr int kRowGap = 2;
 constexpr int kDaysPerColumn = 4;
-constexpr RECT kTimePlace{80, 182, 240, 215};
-constexpr RECT kAtLogonPlace{30, 225, 290, 245};
-constexpr RECT kNoticePlace{30, 252, 290, 298};
+constexpr RECT kTimePlace{110, 182, 270, 215};
+constexpr RECT kAtLogonPlace{40, 225, 340, 245};
+constexpr RECT kNoticePlace{30, 252, 350, 298};
 constexpr int kButtonTop = 304;
 constexpr int kButtonWidth = 91;
 constexpr int kButtonHeight = 33;
-constexpr RECT kRecentHeadingPlace{30, 350, 290, 366};
+constexpr RECT kRecentHeadingPlace{30, 350, 350, 366};
 constexpr int kRecentTop = 370;
 constexpr int kRecentLineHeight = 16;
 constexpr int kRecentLineStep = 18;
@@ -364,7 +363,7 @@ void ShowScheduleWindow(HWND owner, const ScheduleWindowInput& input) {
 
 LRESULT CALLBACK ScheduleWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     return win::RecordWindowProc<ScheduleRecord, MakeScheduleRecord, HandleScheduleMessage>(window, message, wparam,
-                                                                                           lparam);
+                                                                                            lparam);
 }
 
 }  // namespace velmo::app

@@ -35,8 +35,9 @@ void RecordScheduledUpdate(const std::filesystem::path& history, const std::wstr
     if (history.empty()) {
         return;
     }
-    schedule::AppendHistory(history, schedule::HistoryEntry{schedule::CurrentLocalTime(), schedule::RunStart::kScheduled,
-                                                            schedule::RunJob::kGadgets, win::Utf8FromWide(message)});
+    schedule::AppendHistory(history,
+                            schedule::HistoryEntry{schedule::CurrentLocalTime(), schedule::RunStart::kScheduled,
+                                                   schedule::RunJob::kGadgets, win::Utf8FromWide(message)});
 }
 
 bool AsksForScheduledUpdate(const std::vector<std::wstring>& arguments) {
@@ -63,7 +64,7 @@ UnattendedNotice::UnattendedNotice(HWND window, UINT callback_message)
 
 win::NotifyIcon::Balloon OutcomeBalloon(const std::wstring& message) {
     return message == win::WideFromUtf8(service::kGadgetUpdateCompleted) ? win::NotifyIcon::Balloon::kInfo
-                                                                          : win::NotifyIcon::Balloon::kWarning;
+                                                                         : win::NotifyIcon::Balloon::kWarning;
 }
 
 void UnattendedNotice::ShowOutcome(const std::wstring& message) {

@@ -25,8 +25,7 @@ bool ReadFrom(HANDLE process, const void* address, Value& value) {
 
 // Where Windows keeps it: the process's parameters, found from its PEB.
 std::wstring CommandLineOf(DWORD process_id, QueryProcess query) {
-    const win::ScopedHandle process(
-        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id));
+    const win::ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id));
     PROCESS_BASIC_INFORMATION basic{};
     PEB peb{};
     RTL_USER_PROCESS_PARAMETERS parameters{};

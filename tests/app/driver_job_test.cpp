@@ -83,8 +83,8 @@ protected:
 
     // What "Update Gadgets Data" ends with, as the program runs it.
     std::wstring UpdateGadgets(app::JobDriver& driver) {
-        return app::RunJob(window_, app::kGadgetUpdateJob, app::JobInput{AccountRecord<records::GadgetRecord>()},
-                           jobs_, driver);
+        return app::RunJob(window_, app::kGadgetUpdateJob, app::JobInput{AccountRecord<records::GadgetRecord>()}, jobs_,
+                           driver);
     }
 
     // One value of each page the job reads, as the replica's complete team has it.

@@ -569,9 +569,8 @@ bool HoldsSecret(const std::string& bytes) {
 
 // How many of the lines hold a secret; the lines themselves are never shown.
 int WithSecrets(const std::vector<std::wstring>& lines) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::wstring& line) {
-        return HoldsSecret(win::Utf8FromWide(line));
-    }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const std::wstring& line) { return HoldsSecret(win::Utf8FromWide(line)); }));
 }
 
 int CommandLinesWithSecrets() { return WithSecrets(WineCommandLines()) + WithSecrets(HostCommandLines()); }
@@ -678,7 +677,12 @@ protected:
             watched.most_drivers = std::max(watched.most_drivers, DriverProcesses());
             if (!watched.balloon && BalloonSays(balloon_text, &watched.balloon_place)) {
                 watched.balloon = true;
-                SavePng(CaptureScreen(watched.balloon_place), Screenshots() + "/scheduled_update_balloon.png");
+                // For the players' guide, once the shell has drawn it, with a
+                // little of the screen around it.
+                Sleep(500);
+                RECT around = watched.balloon_place;
+                InflateRect(&around, 8, 8);
+                SavePng(CaptureScreen(around), Screenshots() + "/scheduled_update_balloon.png");
             }
         }
         return watched;

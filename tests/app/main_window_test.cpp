@@ -362,10 +362,14 @@ TEST_F(MainWindowTest, AScreenReaderHearsTheWindowsNameAndEachButtonAsAPushButto
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->name == L"VelmoAnalyzer");
     const std::pair<int, const wchar_t*> buttons[] = {
-        {kCloseButtonId, L"Close"},  {kLoginId, L"Login"},
-        {kSignUpId, L"Signup"},      {kPreRaceId, L"Pre-Race"},
-        {kPostRaceId, L"Post-Race"}, {kGadgetsId, L"Gadgets"},
-        {kHelpId, L"Help"},          {kUpdateGadgetsId, L"Update Gadgets Data"},
+        {kCloseButtonId, L"Close"},
+        {kLoginId, L"Login"},
+        {kSignUpId, L"Signup"},
+        {kPreRaceId, L"Pre-Race"},
+        {kPostRaceId, L"Post-Race"},
+        {kGadgetsId, L"Gadgets"},
+        {kHelpId, L"Help"},
+        {kUpdateGadgetsId, L"Update Gadgets Data"},
         {kScheduleButtonId, L"Update on its own"},
     };
     for (const auto& [id, name] : buttons) {

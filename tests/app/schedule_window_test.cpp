@@ -19,6 +19,7 @@
 #include "schedule/task_xml.h"
 #include "schedule/update_history.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/app/screen.h"
 #include "tests/app/screen_reader.h"
 #include "tests/driver/scratch_folder.h"
 #include "win/program_file.h"
@@ -38,9 +39,7 @@ constexpr wchar_t kSignInFirst[] = L"Type your user name and password first: the
 constexpr wchar_t kTaskMissing[] = L"The update on its own was removed from Task Scheduler. Save to set it again.";
 
 std::wstring TaskFolder() { return win::WideFromUtf8(schedule::TaskFolder()); }
-std::wstring TaskName() {
-    return win::WideFromUtf8(schedule::TaskName(win::Utf8FromWide(win::CurrentUserSid())));
-}
+std::wstring TaskName() { return win::WideFromUtf8(schedule::TaskName(win::Utf8FromWide(win::CurrentUserSid()))); }
 
 bool TaskExists() { return win::FindTask(TaskFolder(), TaskName()).exists; }
 
@@ -375,26 +374,41 @@ TEST_F(ScheduleWindowTest, ATaskThatStartsAnotherCopyIsShownAndSavePointsItHere)
         << "the task now starts this copy";
 }
 
+// Also the players' guide's picture of the window, with a schedule set.
 TEST_F(ScheduleWindowTest, RecentUpdatesShowTheFiveNewestEntriesNewestFirst) {
+    const char* messages[] = {"Gadgets update completed.",
+                              "Gadgets update completed.",
+                              "The race already exists in database.",
+                              "Gadgets update completed.",
+                              "Skipped: another update was running.",
+                              "Gadgets update completed.",
+                              "Gadgets update completed."};
     std::vector<schedule::HistoryEntry> entries;
     for (int day = 1; day <= 7; ++day) {
         entries.push_back({schedule::LocalTime{2027, 1, day, 18, 30, 0, 60},
-                           day % 2 == 0 ? schedule::RunStart::kScheduled : schedule::RunStart::kByHand,
-                           schedule::RunJob::kGadgets, "Gadgets update completed."});
+                           day % 2 == 0 ? schedule::RunStart::kByHand : schedule::RunStart::kScheduled,
+                           schedule::RunJob::kGadgets, messages[day - 1]});
         schedule::AppendHistory(services_.history, entries.back());
     }
+    schedule::Schedule set;
+    set.days[0] = set.days[3] = true;
+    set.time = {18, 30};
+    set.at_logon = true;
+    ASSERT_FALSE(SaveSchedule(set, services_.tasks));
     OpenWithAccount();
     std::vector<std::wstring> shown;
     WithScheduleWindow([&](HWND schedule) {
         for (int line = 0; line < 5; ++line) {
             shown.push_back(TextOf(GetDlgItem(schedule, kFirstRecentLineId + line)));
         }
+        Sleep(300);
+        SavePng(CaptureScreen(WindowRect(schedule)), "screenshots/schedule_window.png");
     });
     ASSERT_EQ(shown.size(), 5u);
     for (std::size_t line = 0; line < 5; ++line) {
         EXPECT_TRUE(shown[line] == win::WideFromUtf8(schedule::HistoryLine(entries[6 - line]))) << line;
     }
-    EXPECT_TRUE(shown.front() == L"Thu 7 Jan 18:30, by hand: Gadgets update completed.");
+    EXPECT_TRUE(shown.front() == L"Thu 7 Jan 18:30, on its own: Gadgets update completed.");
 }
 
 TEST_F(ScheduleWindowTest, WithoutAHistoryTheWindowSaysNoUpdateHasRunYet) {

@@ -104,8 +104,9 @@ TEST(ScheduledUpdateStart, OnlyTheHandOversOwnIdentifierSizeAndBytesAreTaken) {
 
 TEST(ScheduledUpdateStart, OnlyACompletedUpdateGetsTheInfoBalloon) {
     EXPECT_EQ(OutcomeBalloon(L"Gadgets update completed."), win::NotifyIcon::Balloon::kInfo);
-    for (const wchar_t* other : {L"The race already exists in database.", L"ERROR: Unable to complete the login process.",
-                                 L"Skipped: another update was running."}) {
+    for (const wchar_t* other :
+         {L"The race already exists in database.", L"ERROR: Unable to complete the login process.",
+          L"Skipped: another update was running."}) {
         EXPECT_EQ(OutcomeBalloon(other), win::NotifyIcon::Balloon::kWarning) << win::Utf8FromWide(other);
     }
 }
