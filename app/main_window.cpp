@@ -55,10 +55,6 @@ constexpr UINT_PTR kOutcomeTimer = 1;
 
 // Every control's edges at 96 DPI, laid out on the window's centre line.
 constexpr int kCentre = kMainWindowWidth / 2;
-struct ControlPlace {
-    int id;
-    RECT edges;
-};
 constexpr std::array<ControlPlace, 11> kControlPlaces{{
     {kCloseButtonId, {kMainWindowWidth - 56, 1, kMainWindowWidth - 11, 21}},
     {kScheduleButtonId, {kMainWindowWidth - 88, 1, kMainWindowWidth - 58, 21}},
@@ -382,22 +378,9 @@ void OnPaint(HWND window, const MainRecord& record) {
     DrawTextW(dc, kHeading, -1, &area, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
 }
 
-// Windows suggests the window's place on the new screen; the controls are
-// remade for the new DPI and placed again.
 void OnDpiChanged(HWND window, MainRecord& record, int dpi, const RECT& suggested) {
     UseDpi(record, dpi);
-    const int width = suggested.right - suggested.left;
-    const int height = suggested.bottom - suggested.top;
-    SetWindowPos(window, nullptr, suggested.left, suggested.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    ShapeRoundedWindow(window, width, height, dpi);
-    for (const ControlPlace& place : kControlPlaces) {
-        HWND control = GetDlgItem(window, place.id);
-        SendMessageW(control, kControlDpi, dpi, 0);
-        const RECT edges = win::Scaled(place.edges, dpi);
-        SetWindowPos(control, nullptr, edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    InvalidateRect(window, nullptr, FALSE);
+    FollowDpiChange(window, dpi, suggested, kControlPlaces);
 }
 
 std::unique_ptr<MainRecord> MakeMainRecord(const CREATESTRUCTW& create) {

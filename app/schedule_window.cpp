@@ -90,21 +90,21 @@ RECT RecentLinePlace(std::size_t line) {
     return RECT{kRecentHeadingPlace.left, top, kRecentHeadingPlace.right, top + kRecentLineHeight};
 }
 
-// Every control's place at 96 DPI, for laying out at any DPI.
-std::vector<std::pair<int, RECT>> ControlPlaces() {
-    std::vector<std::pair<int, RECT>> places;
+// Every control's place at 96 DPI, for laying out at another DPI.
+std::vector<ControlPlace> ControlPlaces() {
+    std::vector<ControlPlace> places;
     for (std::size_t day = 0; day < kDayCaptions.size(); ++day) {
-        places.emplace_back(kFirstDayId + static_cast<int>(day), DayPlace(day));
+        places.push_back({kFirstDayId + static_cast<int>(day), DayPlace(day)});
     }
-    places.emplace_back(kTimeId, kTimePlace);
-    places.emplace_back(kAtLogonId, kAtLogonPlace);
-    places.emplace_back(kScheduleNoticeId, kNoticePlace);
+    places.push_back({kTimeId, kTimePlace});
+    places.push_back({kAtLogonId, kAtLogonPlace});
+    places.push_back({kScheduleNoticeId, kNoticePlace});
     for (const ButtonPlace& button : kButtons) {
-        places.emplace_back(button.id, ButtonRect(button));
+        places.push_back({button.id, ButtonRect(button)});
     }
-    places.emplace_back(kRecentHeadingId, kRecentHeadingPlace);
+    places.push_back({kRecentHeadingId, kRecentHeadingPlace});
     for (std::size_t line = 0; line < schedule::kRecentLines; ++line) {
-        places.emplace_back(kFirstRecentLineId + static_cast<int>(line), RecentLinePlace(line));
+        places.push_back({kFirstRecentLineId + static_cast<int>(line), RecentLinePlace(line)});
     }
     return places;
 }
@@ -278,18 +278,7 @@ void OnPaint(HWND window, const ScheduleRecord& record) {
 
 void OnDpiChanged(HWND window, ScheduleRecord& record, int dpi, const RECT& suggested) {
     UseDpi(record, dpi);
-    const int width = suggested.right - suggested.left;
-    const int height = suggested.bottom - suggested.top;
-    SetWindowPos(window, nullptr, suggested.left, suggested.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    ShapeRoundedWindow(window, width, height, dpi);
-    for (const auto& [id, place] : ControlPlaces()) {
-        HWND control = GetDlgItem(window, id);
-        SendMessageW(control, kControlDpi, dpi, 0);
-        const RECT edges = Scaled(place, dpi);
-        SetWindowPos(control, nullptr, edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    InvalidateRect(window, nullptr, FALSE);
+    FollowDpiChange(window, dpi, suggested, ControlPlaces());
 }
 
 std::optional<win::AccessibleFacts> ScheduleFacts(HWND window) {
@@ -328,11 +317,7 @@ LRESULT HandleScheduleMessage(HWND window, ScheduleRecord& record, UINT message,
     case WM_ACTIVATE: KeepFocusAcross(window, record.focus, LOWORD(wparam)); return 0;
     case WM_CLOSE: Leave(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
-    case WM_SHOWWINDOW:
-        if (wparam != FALSE) {
-            win::RaiseClientEvent(window, EVENT_SYSTEM_DIALOGSTART);
-        }
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_SHOWWINDOW: return win::OnDialogShown(window, wparam, lparam);
     case WM_GETOBJECT: return record.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
