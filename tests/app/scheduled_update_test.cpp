@@ -167,6 +167,37 @@ protected:
     std::atomic<bool> handed_over_{false};
 };
 
+struct PressedCase {
+    int command;
+    RunJob job;
+    std::string message;
+};
+
+// What the player was shown is what the history keeps, for either job.
+TEST_F(ScheduledUpdateTest, EveryJobPressedByHandIsRecordedWithItsKindAndTheMessageShown) {
+    const PressedCase cases[] = {
+        {kSignUpId, RunJob::kSignup, "You have already created and activated your account."},
+        {kUpdateGadgetsId, RunJob::kGadgets, "The race already exists in database."},
+    };
+    Open();
+    SetField(kUserNameId, L"typed.player");
+    SetField(kPasswordId, L"typ3d");
+    for (const PressedCase& c : cases) {
+        job_result_ = c.message;
+        const std::wstring shown = MessageShownBy([&] {
+            SendMessageW(window_, WM_COMMAND, MAKEWPARAM(c.command, 0), reinterpret_cast<LPARAM>(Control(c.command)));
+        });
+        EXPECT_EQ(OneLine(shown), c.message);
+    }
+    const std::vector<HistoryEntry> history = History();
+    ASSERT_EQ(history.size(), std::size(cases));
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        EXPECT_EQ(history[i].start, RunStart::kByHand) << i;
+        EXPECT_EQ(history[i].job, cases[i].job) << i;
+        EXPECT_EQ(history[i].message, cases[i].message) << i;
+    }
+}
+
 TEST_F(ScheduledUpdateTest, AnIdleOpenCopyRunsAHandedOverUpdateOnceWithTheRememberedSignInAndShowsItsMessage) {
     Open();
     SetField(kUserNameId, L"typed.player");
