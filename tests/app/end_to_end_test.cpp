@@ -613,6 +613,16 @@ bool BalloonSays(const std::wstring& text, RECT* place = nullptr) {
     return false;
 }
 
+// For the players' guide: the balloon with the icon it points at, in the
+// screen's corner where Wine's tray sits under Xvfb.
+void SaveBalloonPicture(const std::wstring& text) {
+    RECT place{};
+    if (BalloonSays(text, &place)) {
+        SavePng(CaptureScreen(RECT{0, 0, place.right + 8, place.bottom + 8}),
+                Screenshots() + "/scheduled_update_balloon.png");
+    }
+}
+
 // Visible top-level windows of the process.
 int VisibleWindowsOf(HANDLE process) {
     struct Search {
@@ -677,12 +687,7 @@ protected:
             watched.most_drivers = std::max(watched.most_drivers, DriverProcesses());
             if (!watched.balloon && BalloonSays(balloon_text, &watched.balloon_place)) {
                 watched.balloon = true;
-                // For the players' guide, once the shell has drawn it, with a
-                // little of the screen around it.
-                Sleep(500);
-                RECT around = watched.balloon_place;
-                InflateRect(&around, 8, 8);
-                SavePng(CaptureScreen(around), Screenshots() + "/scheduled_update_balloon.png");
+                SaveBalloonPicture(balloon_text);
             }
         }
         return watched;
