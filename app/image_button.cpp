@@ -14,6 +14,7 @@
 #include "win/accessible_client.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
+#include "win/keyboard_cues.h"
 #include "win/offscreen_paint.h"
 #include "win/skin_bitmap.h"
 #include "win/window_procedure.h"
@@ -449,20 +450,9 @@ void PaintCaption(HDC dc, HWND window, const ButtonRecord& button, int state, in
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
 }
 
-// The mark shows on the focused button unless the window hides it until the
-// keyboard is used (UISF_HIDEFOCUS, cleared by Tab and the arrow keys).
-bool ShowsFocusMark(HWND window) {
-    return GetFocus() == window && (SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
-}
-
 void PaintFocusMark(HDC dc, const ButtonRecord& button, int width, int height) {
-    // Windows draws the mark's pattern in the text and background colours:
-    // black and white make it invert every other pixel.
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkColor(dc, RGB(255, 255, 255));
     const int inset = ScaledFor(button, kFocusMarkInset);
-    const RECT mark{inset, inset, width - inset, height - inset};
-    DrawFocusRect(dc, &mark);
+    win::DrawFocusMark(dc, RECT{inset, inset, width - inset, height - inset});
 }
 
 void OnPaint(HWND window, const ButtonRecord& button) {
@@ -490,7 +480,7 @@ void OnPaint(HWND window, const ButtonRecord& button) {
         PaintSecondIcon(dc, button, state, width);
     }
     PaintCaption(dc, window, button, state, width, height);
-    if (ShowsFocusMark(window)) {
+    if (win::ShowsFocusMark(window)) {
         PaintFocusMark(dc, button, width, height);
     }
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/background_work.h"
-#include "app/message_box.h"
 #include "win/wide_text.h"
 
 namespace velmo::app {
@@ -68,7 +67,7 @@ void RunWithDriver(JobKind kind, JobInput& data, ResultText& result, const JobFu
 
 }  // namespace
 
-void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver) {
+std::wstring RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver) {
     ResultText result;
     // Both named as the job starts, not at the press: a driver that ended in
     // between is got behind steps of its own.
@@ -84,13 +83,7 @@ void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& 
         progress.name_steps(steps);
         RunWithDriver(kind, input, result, jobs, driver, static_cast<int>(driver_steps.size()), progress.report);
     });
-    if (!ran) {
-        ShowMessage(main_window, kErrorMessage);
-        return;
-    }
-    if (!result.Empty()) {
-        ShowMessage(main_window, result.Wide());
-    }
+    return ran ? std::wstring(result.Wide()) : std::wstring(kErrorMessage);
 }
 
 }  // namespace velmo::app

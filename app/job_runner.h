@@ -53,10 +53,12 @@ struct JobFunctions {
     std::chrono::milliseconds pause_before_job{300};
 };
 
-// Runs one job on a worker thread behind the wait window, keeping the user
-// interface alive, then shows the job's result text, if any, over
-// `main_window`. A job that reads the game site first gets a running driver
-// from `driver`, behind steps of its own before the job's.
-void RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver);
+// Runs one job on a worker thread behind the wait window over
+// `main_window`, keeping the user interface alive, and returns the message it
+// ends with: its result text (empty when there is nothing to show), or "An
+// error occurred." when it could not be started. A job that reads the game
+// site first gets a running driver from `driver`, behind steps of its own
+// before the job's.
+std::wstring RunJob(HWND main_window, JobKind kind, JobInput input, const JobFunctions& jobs, JobDriver& driver);
 
 }  // namespace velmo::app

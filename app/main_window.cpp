@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <commctrl.h>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -7,13 +9,18 @@
 #include "app/control_dpi.h"
 #include "app/credentials.h"
 #include "app/cue_edit.h"
+#include "app/dialog_focus.h"
 #include "app/image_button.h"
 #include "app/job_input.h"
 #include "app/message_box.h"
+#include "app/schedule_window.h"
+#include "app/scheduled_update.h"
 #include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/skin_grids.h"
+#include "schedule/local_time.h"
+#include "schedule/update_history.h"
 #include "win/display_scale.h"
 #include "win/fonts.h"
 #include "win/keyboard_cues.h"
@@ -27,6 +34,7 @@ namespace velmo::app {
 using records::GadgetRecord;
 using records::kMaxCredentialBytes;
 using records::SignUpRecord;
+using schedule::RunStart;
 
 namespace {
 
@@ -38,15 +46,18 @@ constexpr int kLogoTop = 50;
 constexpr RECT kHeadingArea{10, 130, 10, 0};
 constexpr int kFieldStyleCentred = ES_CENTER;
 constexpr int kFieldStylePassword = ES_CENTER | ES_PASSWORD;
+constexpr wchar_t kScheduleName[] = L"Update on its own";
+
+// A scheduled update handed over by another copy, run from the message
+// loop.
+constexpr UINT kRunHandedOverUpdate = WM_USER + 22;
+constexpr UINT_PTR kOutcomeTimer = 1;
 
 // Every control's edges at 96 DPI, laid out on the window's centre line.
 constexpr int kCentre = kMainWindowWidth / 2;
-struct ControlPlace {
-    int id;
-    RECT edges;
-};
-constexpr std::array<ControlPlace, 10> kControlPlaces{{
+constexpr std::array<ControlPlace, 11> kControlPlaces{{
     {kCloseButtonId, {kMainWindowWidth - 56, 1, kMainWindowWidth - 11, 21}},
+    {kScheduleButtonId, {kMainWindowWidth - 88, 1, kMainWindowWidth - 58, 21}},
     {kUserNameId, {kCentre - 80, 161, kCentre + 80, 194}},
     {kPasswordId, {kCentre - 80, 198, kCentre + 80, 231}},
     {kLoginId, {kCentre - 101, 259, kCentre - 1, 292}},
@@ -65,6 +76,15 @@ struct MainRecord {
     // The control that gets the keyboard focus when the window is next
     // activated: the first field to fill at start, later the one that had it.
     HWND focus = nullptr;
+    // While an update Task Scheduler started runs with the window hidden,
+    // and until its outcome has been seen.
+    MainWindowStart start = MainWindowStart::kShown;
+    std::unique_ptr<UnattendedNotice> unattended;
+};
+
+struct MainWindowCreation {
+    const MainWindowServices& services;
+    MainWindowStart start;
 };
 
 void UseDpi(MainRecord& record, int dpi) {
@@ -94,6 +114,26 @@ void CreateField(HWND window, int id, int dpi, int style, const wchar_t* cue) {
     SendMessageW(field, kEditCueText, 1, reinterpret_cast<LPARAM>(cue));
 }
 
+// Its picture says nothing to a screen reader, nor to a player who does
+// not know it: both hear its name.
+void CreateScheduleButton(HWND window, int dpi) {
+    HWND clock = CreateChild(window, kImageButtonClass, kScheduleButtonId, dpi, 0, WS_CHILD | WS_VISIBLE | WS_TABSTOP);
+    SendMessageW(clock, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_CLOCK_BUTTON);
+    SendMessageW(clock, kButtonPaintMode, PropertyWord(true, false), kWholeImageSkin);
+    SendMessageW(clock, kButtonAccessibleName, 0, reinterpret_cast<LPARAM>(kScheduleName));
+    // Owned by the window, so it goes with it.
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                               0, 0, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool{};
+    // The size every version of the tooltip control takes.
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(clock);
+    tool.lpszText = const_cast<wchar_t*>(kScheduleName);
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void CreateControls(HWND window, int dpi) {
     HWND close = CreateChild(window, kImageButtonClass, kCloseButtonId, dpi, 0, WS_CHILD | WS_VISIBLE);
     SendMessageW(close, kButtonSkin, PropertyWord(true, false), VELMO_BITMAP_CLOSE_BUTTON);
@@ -119,6 +159,8 @@ void CreateControls(HWND window, int dpi) {
         CreateTextButton(window, button.caption, button.id, place.left, place.top, place.right - place.left,
                          place.bottom - place.top);
     }
+    // Last, so that Tab reaches it after "Update Gadgets Data".
+    CreateScheduleButton(window, dpi);
 }
 
 // Returns the field to type into first: the password when only the user
@@ -141,17 +183,54 @@ std::wstring CredentialTooLongText() {
            L" plain letters and digits, fewer accented or other characters.";
 }
 
-// Runs the job on the typed credentials, or says why it cannot when one is
-// too long to send whole.
+Credentials TypedCredentials(HWND window) {
+    return Credentials{FieldText(window, kUserNameId), FieldText(window, kPasswordId)};
+}
+
+// The job's message, or why it cannot run when a credential is too long to
+// send whole.
 template <typename Record>
-void RunJobOnFields(HWND window, JobKind kind, const MainWindowServices& services) {
+std::wstring JobMessage(HWND window, JobKind kind, const Credentials& credentials, const MainWindowServices& services) {
     auto record = std::make_unique<Record>();
-    if (!StoreCredential(FieldText(window, kUserNameId), record->user_name) ||
-        !StoreCredential(FieldText(window, kPasswordId), record->password)) {
-        ShowMessage(window, CredentialTooLongText().c_str());
-        return;
+    if (!StoreCredential(credentials.user_name, record->user_name) ||
+        !StoreCredential(credentials.password, record->password)) {
+        return CredentialTooLongText();
     }
-    RunJob(window, kind, std::move(record), services.jobs, *services.driver);
+    return RunJob(window, kind, std::move(record), services.jobs, *services.driver);
+}
+
+// Runs the job on the credentials and records it with the message it ends
+// with, which it returns.
+std::wstring RunRecordedJob(HWND window, JobKind kind, const Credentials& credentials, RunStart start,
+                            const MainWindowServices& services) {
+    const schedule::LocalTime started = schedule::CurrentLocalTime();
+    const bool sign_up = kind == kSignUpJob;
+    const std::wstring message = sign_up ? JobMessage<SignUpRecord>(window, kind, credentials, services)
+                                         : JobMessage<GadgetRecord>(window, kind, credentials, services);
+    // Every job is recorded, whoever started it.
+    if (!services.history.empty() && !message.empty()) {
+        schedule::AppendHistory(
+            services.history,
+            schedule::HistoryEntry{started, start, sign_up ? schedule::RunJob::kSignup : schedule::RunJob::kGadgets,
+                                   win::Utf8FromWide(message)});
+    }
+    return message;
+}
+
+void ShowIfAny(HWND window, const std::wstring& message) {
+    if (!message.empty()) {
+        ShowMessage(window, message.c_str());
+    }
+}
+
+// The gadget job on the remembered sign-in, as a scheduled update runs it.
+std::wstring ScheduledUpdateMessage(HWND window, const MainWindowServices& services) {
+    const Credentials remembered = LoadCredentials();
+    if (remembered.user_name.empty() || remembered.password.empty()) {
+        RecordScheduledUpdate(services.history, kNoRememberedSignIn);
+        return kNoRememberedSignIn;
+    }
+    return RunRecordedJob(window, kGadgetUpdateJob, remembered, RunStart::kScheduled, services);
 }
 
 std::wstring ServicePage(const wchar_t* path) { return L"https://" + win::WidenAscii(build::kServiceHost) + path; }
@@ -161,28 +240,22 @@ void OnCommand(HWND window, const MainRecord& record, WORD id) {
     switch (id) {
     case kCloseButtonId: SendMessageW(window, WM_CLOSE, 0, 0); return;
     case kLoginId: services.open_url(ServicePage(L"/login.php")); return;
-    case kSignUpId: RunJobOnFields<SignUpRecord>(window, kSignUpJob, services); return;
+    case kSignUpId:
+        ShowIfAny(window, RunRecordedJob(window, kSignUpJob, TypedCredentials(window), RunStart::kByHand, services));
+        return;
     case kPreRaceId:
     case kPostRaceId: ShowMessage(window, kNotAvailable); return;
     case kHelpId: services.open_url(ServicePage(L"/updates.php")); return;
     case kGadgetsId: services.open_url(ServicePage(L"/gadgets.php")); return;
-    case kUpdateGadgetsId: RunJobOnFields<GadgetRecord>(window, kGadgetUpdateJob, services); return;
+    case kUpdateGadgetsId:
+        ShowIfAny(window,
+                  RunRecordedJob(window, kGadgetUpdateJob, TypedCredentials(window), RunStart::kByHand, services));
+        return;
+    case kScheduleButtonId:
+        ShowScheduleWindow(window, ScheduleWindowInput{services.tasks, services.history, TypedCredentials(window)});
+        return;
     default: return;
     }
-}
-
-bool IsWithin(HWND window, HWND other) { return other != nullptr && (other == window || IsChild(window, other)); }
-
-// As a dialog does: the focus is noted when another window, such as the
-// message or the wait window, takes over, and given back on return.
-void OnActivate(HWND window, MainRecord& record, WORD state) {
-    if (state == WA_INACTIVE) {
-        if (HWND focus = GetFocus(); IsWithin(window, focus)) {
-            record.focus = focus;
-        }
-        return;
-    }
-    SetFocus(IsWithin(window, record.focus) ? record.focus : window);
 }
 
 void OnClose(HWND window) {
@@ -192,8 +265,96 @@ void OnClose(HWND window) {
     if (!IsWindowEnabled(window)) {
         return;
     }
-    SaveCredentials(Credentials{FieldText(window, kUserNameId), FieldText(window, kPasswordId)});
+    SaveCredentials(TypedCredentials(window));
     DestroyWindow(window);
+}
+
+// The unattended update is over: a program the player opened meanwhile
+// stays open, otherwise it ends.
+void FinishUnattended(HWND window, MainRecord& record) {
+    KillTimer(window, kOutcomeTimer);
+    record.unattended.reset();
+    if (IsWindowVisible(window)) {
+        EnableWindow(window, TRUE);
+        return;
+    }
+    DestroyWindow(window);
+}
+
+// Told in the message window once the player has the window; otherwise in
+// the notification area, until its balloon has been seen.
+void EndUnattended(HWND window, MainRecord& record, const std::wstring& message) {
+    if (IsWindowVisible(window)) {
+        FinishUnattended(window, record);
+        ShowIfAny(window, message);
+        return;
+    }
+    record.unattended->ShowOutcome(message);
+    if (!record.unattended->ShowsOutcome()) {
+        FinishUnattended(window, record);
+        return;
+    }
+    SetTimer(window, kOutcomeTimer, static_cast<UINT>(record.services.outcome_shown_for.count()), nullptr);
+}
+
+void OnRunScheduledUpdate(HWND window, MainRecord& record) {
+    if (record.unattended) {
+        EndUnattended(window, record, ScheduledUpdateMessage(window, record.services));
+    }
+}
+
+void OnEndScheduledUpdate(HWND window, MainRecord& record, const wchar_t* message) {
+    if (record.unattended && message != nullptr) {
+        RecordScheduledUpdate(record.services.history, message);
+        EndUnattended(window, record, message);
+    }
+}
+
+// As a second start does: the window comes to the front, over it the wait
+// window while the update runs.
+void OpenForPlayer(HWND window) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+}
+
+void OnUnattendedNotice(HWND window, MainRecord& record, LPARAM event) {
+    if (!record.unattended) {
+        return;
+    }
+    switch (UnattendedNotice::Meaning(event)) {
+    case UnattendedNotice::Event::kOpen:
+        OpenForPlayer(window);
+        if (record.unattended->ShowsOutcome()) {
+            FinishUnattended(window, record);
+        }
+        return;
+    case UnattendedNotice::Event::kBalloonGone:
+        if (record.unattended->ShowsOutcome()) {
+            FinishUnattended(window, record);
+        }
+        return;
+    case UnattendedNotice::Event::kNone: return;
+    }
+}
+
+// The other process waits for the answer, so the update runs once it has
+// it, from the message loop.
+LRESULT OnCopyData(HWND window, const COPYDATASTRUCT* data) {
+    if (data == nullptr || !IsScheduledUpdateHandOver(*data)) {
+        return FALSE;
+    }
+    PostMessageW(window, kRunHandedOverUpdate, 0, 0);
+    return TRUE;
+}
+
+// Runs as a press of "Update Gadgets Data" would when the program is idle:
+// no job, message or other window over it, and no update of its own.
+void OnHandedOverUpdate(HWND window, const MainRecord& record) {
+    if (!IsWindowEnabled(window) || record.unattended) {
+        RecordScheduledUpdate(record.services.history, kSkippedWhileBusy);
+        return;
+    }
+    ShowIfAny(window, ScheduledUpdateMessage(window, record.services));
 }
 
 void OnPaint(HWND window, const MainRecord& record) {
@@ -215,28 +376,16 @@ void OnPaint(HWND window, const MainRecord& record) {
     DrawTextW(dc, kHeading, -1, &area, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
 }
 
-// Windows suggests the window's place on the new screen; the controls are
-// remade for the new DPI and placed again.
 void OnDpiChanged(HWND window, MainRecord& record, int dpi, const RECT& suggested) {
     UseDpi(record, dpi);
-    const int width = suggested.right - suggested.left;
-    const int height = suggested.bottom - suggested.top;
-    SetWindowPos(window, nullptr, suggested.left, suggested.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    ShapeRoundedWindow(window, width, height, dpi);
-    for (const ControlPlace& place : kControlPlaces) {
-        HWND control = GetDlgItem(window, place.id);
-        SendMessageW(control, kControlDpi, dpi, 0);
-        const RECT edges = win::Scaled(place.edges, dpi);
-        SetWindowPos(control, nullptr, edges.left, edges.top, edges.right - edges.left, edges.bottom - edges.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    InvalidateRect(window, nullptr, FALSE);
+    FollowDpiChange(window, dpi, suggested, kControlPlaces);
 }
 
 std::unique_ptr<MainRecord> MakeMainRecord(const CREATESTRUCTW& create) {
     auto record = std::make_unique<MainRecord>();
-    if (const auto* services = static_cast<const MainWindowServices*>(create.lpCreateParams)) {
-        record->services = *services;
+    if (const auto* creation = static_cast<const MainWindowCreation*>(create.lpCreateParams)) {
+        record->services = creation->services;
+        record->start = creation->start;
     }
     return record;
 }
@@ -248,15 +397,28 @@ LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM 
         CreateControls(window, record.dpi);
         record.focus = ShowCredentials(window);
         win::InitializeKeyboardCues(window);
+        if (record.start == MainWindowStart::kScheduledUpdate) {
+            record.unattended = std::make_unique<UnattendedNotice>(window, kUnattendedNoticeEvent);
+        }
         return 0;
     case WM_PAINT: OnPaint(window, record); return 0;
     case WM_NCHITTEST: return DragAreaHitTest(window, wparam, lparam, record.dpi);
     case WM_DPICHANGED: OnDpiChanged(window, record, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_COMMAND: OnCommand(window, record, LOWORD(wparam)); return 0;
-    case WM_ACTIVATE: OnActivate(window, record, LOWORD(wparam)); return 0;
+    case WM_ACTIVATE: KeepFocusAcross(window, record.focus, LOWORD(wparam)); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: SetFocus(window); return DefWindowProcW(window, message, wparam, lparam);
     case WM_CLOSE: OnClose(window); return 0;
+    case WM_COPYDATA: return OnCopyData(window, reinterpret_cast<const COPYDATASTRUCT*>(lparam));
+    case kRunHandedOverUpdate: OnHandedOverUpdate(window, record); return 0;
+    case kRunScheduledUpdate: OnRunScheduledUpdate(window, record); return 0;
+    case kEndScheduledUpdate: OnEndScheduledUpdate(window, record, reinterpret_cast<const wchar_t*>(lparam)); return 0;
+    case kUnattendedNoticeEvent: OnUnattendedNotice(window, record, lparam); return 0;
+    case WM_TIMER:
+        if (wparam == kOutcomeTimer && record.unattended) {
+            FinishUnattended(window, record);
+        }
+        return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -264,12 +426,12 @@ LRESULT HandleMainMessage(HWND window, MainRecord& record, UINT message, WPARAM 
 
 }  // namespace
 
-HWND CreateMainWindow(const MainWindowServices& services) {
+HWND CreateMainWindow(const MainWindowServices& services, MainWindowStart start) {
     // The screen's DPI is known once the window is, so it is made at 96 DPI's
     // size and sized for its own before it shows.
-    HWND window =
-        CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, 0, 0, kMainWindowWidth, kMainWindowHeight, nullptr,
-                        nullptr, GetModuleHandleW(nullptr), const_cast<MainWindowServices*>(&services));
+    MainWindowCreation creation{services, start};
+    HWND window = CreateWindowExW(0, kMainWindowClass, kTitle, WS_POPUP, 0, 0, kMainWindowWidth, kMainWindowHeight,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), &creation);
     if (window == nullptr) {
         return nullptr;
     }
@@ -279,8 +441,10 @@ HWND CreateMainWindow(const MainWindowServices& services) {
     SetWindowPos(window, nullptr, GetSystemMetrics(SM_CXSCREEN) / 2 - width / 2,
                  GetSystemMetrics(SM_CYSCREEN) / 2 - height / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShapeRoundedWindow(window, width, height, dpi);
-    UpdateWindow(window);
-    ShowWindow(window, SW_SHOWNORMAL);
+    if (start == MainWindowStart::kShown) {
+        UpdateWindow(window);
+        ShowWindow(window, SW_SHOWNORMAL);
+    }
     return window;
 }
 

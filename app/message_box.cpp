@@ -302,12 +302,7 @@ LRESULT HandleMessageBoxMessage(HWND window, MessageBoxRecord& record, UINT mess
     case DM_GETDEFID: return DefaultButton(record);
     case WM_CLOSE: OnClose(window, record); return 0;
     case WM_DESTROY: OnDestroy(window, record); return 0;
-    // As the message appears, screen readers read it out.
-    case WM_SHOWWINDOW:
-        if (wparam != FALSE) {
-            win::RaiseClientEvent(window, EVENT_SYSTEM_DIALOGSTART);
-        }
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_SHOWWINDOW: return win::OnDialogShown(window, wparam, lparam);
     case WM_GETOBJECT: return record.accessible.OnGetObject(window, wparam, lparam);
     default: return DefWindowProcW(window, message, wparam, lparam);
     }

@@ -49,6 +49,10 @@ struct WaitRecord {
     std::span<const std::string_view> steps;
     // The line for the running step; empty before the first.
     std::wstring step_line;
+    // Once due to show, it shows as soon as its owner does: the main window
+    // of an update Task Scheduler started stays hidden unless the player
+    // opens the program.
+    bool due = false;
     win::AccessibleClient accessible{kWaitAccessibility};
 };
 
@@ -101,6 +105,12 @@ void OnPaint(HWND window, const WaitRecord& record) {
     }
 }
 
+void ShowWhenOwnerShows(HWND window, const WaitRecord& record) {
+    if (record.due && !IsWindowVisible(window) && IsWindowVisible(win::Owner(window))) {
+        ShowWindow(window, SW_SHOWNORMAL);
+    }
+}
+
 // Screen readers say the new step as its name changes. The window keeps no
 // text of its own, for which Windows would tell them of each change again.
 void OnStep(HWND window, WaitRecord& record, WPARAM number) {
@@ -111,9 +121,8 @@ void OnStep(HWND window, WaitRecord& record, WPARAM number) {
     }
     const RECT line_area = win::Scaled(kStepLine, record.dpi);
     InvalidateRect(window, &line_area, FALSE);
-    if (!IsWindowVisible(window)) {
-        ShowWindow(window, SW_SHOWNORMAL);
-    }
+    record.due = true;
+    ShowWhenOwnerShows(window, record);
 }
 
 void OnSteps(WaitRecord& record, WPARAM count, LPARAM names) {
@@ -123,6 +132,7 @@ void OnSteps(WaitRecord& record, WPARAM count, LPARAM names) {
 void OnTimer(HWND window, WaitRecord& record) {
     record.frame = (record.frame + 1) % kFrameCount;
     InvalidateRect(window, nullptr, FALSE);
+    ShowWhenOwnerShows(window, record);
 }
 
 void OnJobFinished(HWND window) {
@@ -189,7 +199,10 @@ int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& c
     if (window == nullptr) {
         return 0;
     }
-    return win::RunModalLoop(window, owner, show_now);
+    if (WaitRecord* record = win::RecordOf<WaitRecord>(window)) {
+        record->due = show_now;
+    }
+    return win::RunModalLoop(window, owner, show_now && IsWindowVisible(owner));
 }
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {

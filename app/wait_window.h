@@ -22,7 +22,8 @@ inline constexpr UINT kJobStepsMessage = WM_USER + 12;
 // its ring the window names the running step from the steps it was told.
 // `created` receives the wait window (nullptr if it could not be made) before
 // the loop starts, so that whatever will close it can be started with its
-// handle. Unless `show_now`, the window shows with the first step.
+// handle. Unless `show_now`, the window shows with the first step; over a
+// hidden owner, once the owner shows.
 int RunWaitWindowLoop(HWND owner, const std::function<void(HWND wait_window)>& created, bool show_now = true);
 
 LRESULT CALLBACK WaitWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;

@@ -2,10 +2,15 @@
 
 #include <array>
 
+#include <commctrl.h>
+
+#include "app/check_box.h"
 #include "app/cue_edit.h"
 #include "app/image_button.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
+#include "app/schedule_window.h"
+#include "app/text_line.h"
 #include "app/wait_window.h"
 #include "resources/resource_ids.h"
 #include "win/window_procedure.h"
@@ -43,15 +48,22 @@ bool Register(HINSTANCE instance, const ShellClass& shell_class) {
 }  // namespace
 
 ClassRegistration RegisterWindowClasses(HINSTANCE instance) {
-    const std::array<ShellClass, 2> controls{{
+    const std::array<ShellClass, 4> controls{{
         {kImageButtonClass, ImageButtonProc, IDC_ARROW, false},
         {kCueEditClass, CueEditProc, IDC_IBEAM, false},
+        {kCheckBoxClass, CheckBoxProc, IDC_ARROW, false},
+        {kTextLineClass, TextLineProc, IDC_ARROW, false},
     }};
-    const std::array<ShellClass, 3> windows{{
+    const std::array<ShellClass, 4> windows{{
         {kMessageBoxClass, MessageBoxProc, IDC_ARROW, false},
         {kMainWindowClass, MainWindowProc, IDC_ARROW, true},
         {kWaitWindowClass, WaitWindowProc, IDC_ARROW, false},
+        {kScheduleWindowClass, ScheduleWindowProc, IDC_ARROW, false},
     }};
+    // The system's tooltips, which name the clock button; without them the
+    // button works all the same.
+    const INITCOMMONCONTROLSEX common{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&common);
     for (const ShellClass& control : controls) {
         if (!Register(instance, control)) {
             return ClassRegistration::kControlsFailed;

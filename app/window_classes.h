@@ -10,8 +10,8 @@ enum class ClassRegistration {
     kWindowsFailed,
 };
 
-// Registers the shell's five window classes: the two controls first, then
-// the message, main and wait windows.
+// Registers the shell's window classes: the controls first, then the
+// windows.
 ClassRegistration RegisterWindowClasses(HINSTANCE instance);
 
 }  // namespace velmo::app

@@ -1,22 +1,18 @@
-#include <windows.h>
-#include <shellapi.h>
-
 #include "cli/program_arguments.h"
+#include "win/command_line.h"
 #include "win/wide_text.h"
 
 namespace velmo::cli {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
+    const std::vector<std::wstring> wide = win::CommandLineArguments();
+    if (wide.empty()) {
         return {argv + 1, argv + argc};
     }
     std::vector<std::string> args;
-    for (int i = 1; i < count; ++i) {
-        args.push_back(win::Utf8FromWide(wide[i]));
+    for (const std::wstring& argument : wide) {
+        args.push_back(win::Utf8FromWide(argument));
     }
-    LocalFree(wide);
     return args;
 }
 

@@ -27,6 +27,8 @@ BAND_ROWS = 30
 EDGE_GREY = (208, 210, 215)
 SKIN_WIDTH, SKIN_HEIGHT, TITLE_HEIGHT = 144, 47, 43
 CLOSE_BOX_X, CLOSE_BOX_Y, CLOSE_BOX_W, CLOSE_BOX_H = 88, 1, 45, 20
+CLOCK_BOX_W = 30
+CHECK_BOX = 16
 TEXT_BUTTON_W, TEXT_BUTTON_H, TEXT_BUTTON_BELOW = 37, 33, 2
 RING_FRAME, RING_FRAMES = 48, 8
 LOGO_SIZE = 64
@@ -81,20 +83,46 @@ def draw_band(draw, width, scale, s):
         draw.rectangle([outline * s, y * s, (width - outline) * s - 1, (y + 1) * s - 1], fill=band_colour(y, scale))
 
 
+# The title band's boxes by state (normal, hover, pressed): the box and the white mark on it.
+BAND_BOX_LOOKS = [((20, 21, 25), (236, 236, 238)),
+                  ((86, 89, 99), (255, 255, 255)),
+                  ((122, 124, 132), (214, 215, 219))]
+
+
+def draw_band_box(draw, x, y, width, state, scale, s):
+    """A title-band button's box, width by CLOSE_BOX_H at 100 %, at final pixel (x, y); its size and mark colour."""
+    box, mark = BAND_BOX_LOOKS[state]
+    w, h = scale.edge(width), scale.edge(CLOSE_BOX_H)
+    draw.rounded_rectangle([x * s, y * s, (x + w) * s - 1, (y + h) * s - 1], radius=scale.at(3) * s, fill=box)
+    return w, h, mark
+
+
 def draw_close_box(draw, x, y, state, scale, s):
     """The close button's box with its white "x", filling its piece at final pixel (x, y).
 
     State 0 is normal, 1 hover, 2 pressed.
     """
-    box, cross = [((20, 21, 25), (236, 236, 238)),
-                  ((86, 89, 99), (255, 255, 255)),
-                  ((122, 124, 132), (214, 215, 219))][state]
-    w, h = scale.edge(CLOSE_BOX_W), scale.edge(CLOSE_BOX_H)
-    draw.rounded_rectangle([x * s, y * s, (x + w) * s - 1, (y + h) * s - 1], radius=scale.at(3) * s, fill=box)
+    w, h, cross = draw_band_box(draw, x, y, CLOSE_BOX_W, state, scale, s)
     cx, cy, half = x + w / 2, y + h / 2, scale.at(3.6)
     for sign in (-1, 1):
         draw.line([((cx - half) * s, (cy - sign * half) * s), ((cx + half) * s, (cy + sign * half) * s)],
                   fill=cross, width=round(scale.at(1.5) * s))
+
+
+def draw_clock_box(draw, x, y, state, scale, s):
+    """The schedule button's box with a white clock face showing a quarter past: a ring and two hands."""
+    w, h, face = draw_band_box(draw, x, y, CLOCK_BOX_W, state, scale, s)
+    box = BAND_BOX_LOOKS[state][0]
+    cx, cy = (x + w / 2) * s, (y + h / 2) * s
+    outer, ring = scale.at(6.4) * s, scale.at(1.4) * s
+    draw.ellipse([cx - outer, cy - outer, cx + outer, cy + outer], fill=face)
+    inner = outer - ring
+    draw.ellipse([cx - inner, cy - inner, cx + inner, cy + inner], fill=box)
+    hand = round(scale.at(1.4) * s)
+    draw.line([(cx, cy), (cx, cy - scale.at(3.8) * s)], fill=face, width=hand)
+    draw.line([(cx, cy), (cx + scale.at(3.0) * s, cy)], fill=face, width=hand)
+    r = hand / 2
+    draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=face)
 
 
 def frame_skin(scale, with_close_box):
@@ -115,17 +143,49 @@ def frame_skin(scale, with_close_box):
     return reduce(image, s)
 
 
-def close_button(scale):
-    """Normal, hover and pressed, each 45 by 20 at 100 %, one under another, over the band rows they cover."""
+def band_button(scale, width, draw_box):
+    """Normal, hover and pressed, each width by 20 at 100 %, one under another, over the band rows they cover."""
     s = 4
-    w, h, top_row = scale.edge(CLOSE_BOX_W), scale.edge(CLOSE_BOX_H), scale.edge(CLOSE_BOX_Y)
+    w, h, top_row = scale.edge(width), scale.edge(CLOSE_BOX_H), scale.edge(CLOSE_BOX_Y)
     image = Image.new("RGB", (w * s, 3 * h * s), WHITE)
     draw = ImageDraw.Draw(image)
     for state in range(3):
         top = state * h
         for r in range(h):
             draw.rectangle([0, (top + r) * s, w * s - 1, (top + r + 1) * s - 1], fill=band_colour(top_row + r, scale))
-        draw_close_box(draw, 0, top, state, scale, s)
+        draw_box(draw, 0, top, state, scale, s)
+    return reduce(image, s)
+
+
+def check_box(scale):
+    """16 by 16 cells at 100 %: unchecked and checked side by side, normal, hover and pressed one under another.
+
+    The box has the text buttons' border and light face; the tick is in the shell's text colour.
+    """
+    s = 8
+    looks = [((178, 180, 187), (250, 250, 251)),
+             ((150, 153, 162), (255, 255, 255)),
+             ((140, 143, 152), (222, 223, 227))]
+    cell = scale.edge(CHECK_BOX)
+    image = Image.new("RGB", (2 * cell * s, 3 * cell * s), WHITE)
+    draw = ImageDraw.Draw(image)
+    for state, (edge, face) in enumerate(looks):
+        for checked in (0, 1):
+            x, y = checked * cell * s, state * cell * s
+            inset, side = scale.at(1) * s, scale.at(14) * s
+            border = scale.at(1) * s
+            draw.rounded_rectangle([x + inset, y + inset, x + inset + side - 1, y + inset + side - 1],
+                                   radius=scale.at(3) * s, fill=edge)
+            draw.rounded_rectangle([x + inset + border, y + inset + border, x + inset + side - border - 1,
+                                    y + inset + side - border - 1], radius=scale.at(2) * s, fill=face)
+            if checked:
+                unit = scale.at(1) * s
+                tick = [(x + 4.2 * unit, y + 8.4 * unit), (x + 7.0 * unit, y + 11.2 * unit),
+                        (x + 11.8 * unit, y + 5.0 * unit)]
+                draw.line(tick, fill=(70, 70, 72), width=round(2.0 * unit), joint="curve")
+                r = unit
+                for px, py in (tick[0], tick[-1]):
+                    draw.ellipse([px - r, py - r, px + r, py + r], fill=(70, 70, 72))
     return reduce(image, s)
 
 
@@ -237,7 +297,9 @@ def skins(scale):
         "logo": logo_layer(scale.edge(LOGO_SIZE), (255, 255, 255, 255)).convert("RGB"),
         "main_frame": frame_skin(scale, with_close_box=True),
         "message_frame": frame_skin(scale, with_close_box=False),
-        "close_button": close_button(scale),
+        "close_button": band_button(scale, CLOSE_BOX_W, draw_close_box),
+        "clock_button": band_button(scale, CLOCK_BOX_W, draw_clock_box),
+        "check_box": check_box(scale),
         "text_button": text_button(scale),
         "wait_ring": wait_ring(scale),
     }

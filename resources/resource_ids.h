@@ -8,6 +8,8 @@
 #define VELMO_BITMAP_CLOSE_BUTTON 5459
 #define VELMO_BITMAP_TEXT_BUTTON 5460
 #define VELMO_BITMAP_WAIT_RING 5461
+#define VELMO_BITMAP_CLOCK_BUTTON 5462
+#define VELMO_BITMAP_CHECK_BOX 5463
 
 // The bitmap of skin `id` drawn for scale k: 0 is 100 %, then 125, 150, 175,
 // 200, 250 and 300 %.

@@ -22,7 +22,7 @@ constexpr PhraseOutcome kPhrases[] = {
 
 std::string_view MessageFor(Outcome outcome) {
     if (outcome == kSuccess) {
-        return "Gadgets update completed.";
+        return kGadgetUpdateCompleted;
     }
     if (outcome == kNoConnection) {
         return "Unable to establish a connection. Check your internet connection.";

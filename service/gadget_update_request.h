@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 #include "records/gadget_record.h"
 #include "records/result_text.h"
@@ -20,6 +21,9 @@ inline constexpr Outcome kWrongGamePassword = Outcome::Failure(6, 41);
 inline constexpr Outcome kBadData = Outcome::Failure(6, 42);
 inline constexpr Outcome kRaceAlreadyStored = Outcome::Failure(6, 43);
 }  // namespace gadget_update_outcome
+
+// The message of an upload the service took.
+inline constexpr std::string_view kGadgetUpdateCompleted = "Gadgets update completed.";
 
 // The gadget update's waits, unless the endpoint sets its own.
 inline constexpr ServiceLimits kGadgetUpdateLimits{std::chrono::seconds(15), std::chrono::milliseconds(3000),

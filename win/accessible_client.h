@@ -48,6 +48,15 @@ inline bool AsksForClient(LPARAM object_id) {
 // changed or appeared (EVENT_OBJECT_NAMECHANGE, EVENT_SYSTEM_DIALOGSTART).
 inline void RaiseClientEvent(HWND window, DWORD event) { NotifyWinEvent(event, window, OBJID_CLIENT, CHILDID_SELF); }
 
+// WM_SHOWWINDOW for a window that screen readers take as a dialog: as it
+// appears, they read it out.
+inline LRESULT OnDialogShown(HWND window, WPARAM shown, LPARAM status) {
+    if (shown != FALSE) {
+        RaiseClientEvent(window, EVENT_SYSTEM_DIALOGSTART);
+    }
+    return DefWindowProcW(window, WM_SHOWWINDOW, shown, status);
+}
+
 // A window's client object, for its record to hold: made at the first
 // WM_GETOBJECT and cut off from the window when the record goes, so that a
 // tool that still holds it learns that the window is gone. Where the

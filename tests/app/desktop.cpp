@@ -169,6 +169,15 @@ bool WaitUntil(const std::function<bool()>& done, milliseconds timeout) {
 
 std::wstring TextOf(HWND window) { return win::WindowText(window, 1023); }
 
+std::wstring AskedTextOf(HWND window) {
+    std::wstring text(1024, L'\0');
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                        &length);
+    text.resize(length < text.size() ? length : 0);
+    return text;
+}
+
 std::wstring StepLineOf(HWND wait_window) {
     const win::ComApartment apartment;
     IAccessible* found = nullptr;

@@ -36,6 +36,9 @@ void ReleaseKey(WORD key);
 HWND WaitForWindow(const wchar_t* class_name, milliseconds timeout = milliseconds(5000));
 bool WaitUntil(const std::function<bool()>& done, milliseconds timeout = milliseconds(5000));
 std::wstring TextOf(HWND window);
+// A window's text as another program reads it, by WM_GETTEXT: GetWindowText
+// gives no other process's control text.
+std::wstring AskedTextOf(HWND window);
 // The running step's line as the wait window names itself to screen
 // readers; empty before the first step.
 std::wstring StepLineOf(HWND wait_window);

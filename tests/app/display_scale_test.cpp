@@ -19,6 +19,8 @@
 #include "app/driver_refusal.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
+#include "resources/resource_ids.h"
+#include "resources/skin_grids.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
 #include "tests/app/screen_reader.h"
@@ -136,6 +138,7 @@ const std::array<ControlCase, 9> kControls{{
     {kUpdateGadgetsId, {49, 380, 251, 413}, nullptr, kJobDone},
 }};
 constexpr RECT kCloseButtonPlace{244, 1, 289, 21};
+constexpr RECT kClockPlace{212, 1, 242, 21};
 
 TEST_F(ScaledWindows, TheMainWindowAndItsControlsAreSizedAndPlacedForTheScale) {
     Open();
@@ -150,9 +153,31 @@ TEST_F(ScaledWindows, TheMainWindowAndItsControlsAreSizedAndPlacedForTheScale) {
         ExpectNear(ChildRect(Control(c.id)), Scaled(c.place, Dpi()));
     }
     ExpectNear(ChildRect(Control(kCloseButtonId)), Scaled(kCloseButtonPlace, Dpi()));
+    ExpectNear(ChildRect(Control(kScheduleButtonId)), Scaled(kClockPlace, Dpi()));
     if (AtOneAndAHalf()) {
         SavePng(CaptureScreen(window), "screenshots/scaled_150_main_window.png");
     }
+}
+
+// The clock is the picture drawn for the scale, not another one stretched.
+TEST_F(ScaledWindows, TheClockShowsThePictureDrawnForTheScale) {
+    Open();
+    const auto scale = std::find(resources::kSkinDpis.begin(), resources::kSkinDpis.end(), Dpi());
+    ASSERT_NE(scale, resources::kSkinDpis.end());
+    const Image skin = LoadSkin(VELMO_SKIN_AT_SCALE(VELMO_BITMAP_CLOCK_BUTTON, scale - resources::kSkinDpis.begin()));
+    const Image shown = CaptureClient(Control(kScheduleButtonId));
+    ASSERT_GT(skin.width, 0);
+    const int width = std::min(shown.width, skin.width);
+    const int height = std::min(shown.height, skin.height / 3);
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            differing += shown.At(x, y) != skin.At(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << width * height << " pixels";
+    EXPECT_NEAR(shown.width, skin.width, 1);
+    EXPECT_NEAR(shown.height, skin.height / 3, 1);
 }
 
 TEST_F(ScaledWindows, AClickAtEachButtonsScaledCentrePressesIt) {
@@ -187,7 +212,7 @@ TEST_F(ScaledWindows, AScreenReaderFindsEachControlWhereItIsDrawnAtTheScale) {
     Open();
     ScreenReader reader;
     ASSERT_TRUE(reader.Listening());
-    std::vector<std::pair<int, RECT>> places{{kCloseButtonId, kCloseButtonPlace}};
+    std::vector<std::pair<int, RECT>> places{{kCloseButtonId, kCloseButtonPlace}, {kScheduleButtonId, kClockPlace}};
     for (const ControlCase& c : kControls) {
         places.emplace_back(c.id, c.place);
     }

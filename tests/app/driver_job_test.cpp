@@ -17,7 +17,6 @@
 #include "net/socket_library.h"
 #include "service/gadget_update_request.h"
 #include "tests/app/main_window_fixture.h"
-#include "tests/app/shown_message.h"
 #include "tests/collect/browser_fixture.h"
 #include "tests/collect/demo_account.h"
 #include "tests/driver/scratch_folder.h"
@@ -114,12 +113,8 @@ protected:
 
     // What "Update Gadgets Data" ends with, as the program runs it.
     std::wstring UpdateGadgets(app::JobDriver& driver) {
-        return MessageShownBy(
-            [&] {
-                app::RunJob(window_, app::kGadgetUpdateJob, app::JobInput{AccountRecord<records::GadgetRecord>()},
-                            jobs_, driver);
-            },
-            seconds(90));
+        return app::RunJob(window_, app::kGadgetUpdateJob, app::JobInput{AccountRecord<records::GadgetRecord>()}, jobs_,
+                           driver);
     }
 
     // One value of each page the job reads, as the replica's complete team

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -20,11 +21,16 @@
 #include <thread>
 #include <vector>
 
+#include "app/credentials.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/wait_window.h"
 #include "build_settings.h"
 #include "net/socket_library.h"
+#include "schedule/update_history.h"
+#include "schedule/user_update_history.h"
+#include "service/base64.h"
+#include "tests/app/command_lines.h"
 #include "tests/app/desktop.h"
 #include "tests/app/screen.h"
 #include "tests/app/screen_reader.h"
@@ -262,14 +268,17 @@ protected:
     }
 
     HANDLE Start() { return Start(folder_ / "VelmoAnalyzer.exe"); }
-    HANDLE Start(const fs::path& program_file) {
+    // As Task Scheduler starts it.
+    HANDLE StartScheduled() { return Start(folder_ / "VelmoAnalyzer.exe", L"--scheduled-update"); }
+    HANDLE Start(const fs::path& program_file, const std::wstring& arguments = {}) {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION created{};
         const std::wstring program = program_file.wstring();
         const std::wstring elsewhere = (folder_ / "elsewhere").wstring();
-        EXPECT_TRUE(CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, elsewhere.c_str(),
-                                   &startup, &created));
+        std::wstring command = L"\"" + program + L"\" " + arguments;
+        EXPECT_TRUE(CreateProcessW(program.c_str(), arguments.empty() ? nullptr : command.data(), nullptr, nullptr,
+                                   FALSE, 0, nullptr, elsewhere.c_str(), &startup, &created));
         CloseHandle(created.hThread);
         started_.emplace_back(created.hProcess);
         return created.hProcess;
@@ -306,9 +315,9 @@ protected:
             });
             return focus ? focus->object.name : std::wstring();
         };
-        // Through the two fields and the seven buttons at most once.
+        // Through the two fields, the seven buttons and the clock at most once.
         bool on_user_name = false;
-        for (int tab = 0; tab < 9 && !on_user_name; ++tab) {
+        for (int tab = 0; tab < 10 && !on_user_name; ++tab) {
             on_user_name = next_focus() == FieldName(L"Velmo Username");
         }
         ASSERT_TRUE(on_user_name) << "Tab reaches the user name";
@@ -567,6 +576,267 @@ TEST_F(EndToEndTest, ASecondStartRaisesTheFirstWindowAndExits) {
     EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeAfter(first, milliseconds(10000)), 0u);
+}
+
+constexpr wchar_t kNoSignIn[] =
+    L"Open VelmoAnalyzer, type your user name and password, and save the update on its own again.";
+
+// What must never be seen outside the protected value: the demo password,
+// as typed and as the request sends it, and the request's query.
+std::vector<std::string> Secrets() {
+    const std::string password = win::Utf8FromWide(kDemoPassword);
+    return {password, service::Base64Encode(password), "a0=28&"};
+}
+
+bool HoldsSecret(const std::string& bytes) {
+    const std::wstring password = kDemoPassword;
+    const std::string utf16(reinterpret_cast<const char*>(password.data()), password.size() * sizeof(wchar_t));
+    std::vector<std::string> secrets = Secrets();
+    secrets.push_back(utf16);
+    return std::any_of(secrets.begin(), secrets.end(),
+                       [&](const std::string& secret) { return bytes.find(secret) != std::string::npos; });
+}
+
+// How many of the lines hold a secret; the lines themselves are never shown.
+int WithSecrets(const std::vector<std::wstring>& lines) {
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [](const std::wstring& line) { return HoldsSecret(win::Utf8FromWide(line)); }));
+}
+
+int CommandLinesWithSecrets() { return WithSecrets(WineCommandLines()) + WithSecrets(HostCommandLines()); }
+
+bool FileHoldsSecret(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return HoldsSecret(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// The files under `folder` that hold a secret, by their paths.
+std::vector<std::string> FilesWithSecrets(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
+         entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        if (!error && entry->is_regular_file(error) && FileHoldsSecret(entry->path())) {
+            found.push_back(entry->path().string());
+        }
+    }
+    return found;
+}
+
+// The Wine prefix's registry of the user, where the protected value lies.
+fs::path UserRegistryFile() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    return prefix != nullptr ? fs::path(L"Z:") / fs::path(prefix) / "user.reg" : fs::path();
+}
+
+// A visible balloon of the shell, another process, that says `text`.
+bool BalloonSays(const std::wstring& text, RECT* place = nullptr) {
+    for (HWND tip = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip != nullptr;
+         tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr)) {
+        if (IsWindowVisible(tip) && AskedTextOf(tip) == text) {
+            if (place != nullptr) {
+                *place = WindowRect(tip);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// For the players' guide: the balloon with the icon it points at, in the
+// screen's corner where Wine's tray sits under Xvfb.
+void SaveBalloonPicture(const std::wstring& text) {
+    RECT place{};
+    if (BalloonSays(text, &place)) {
+        SavePng(CaptureScreen(RECT{0, 0, place.right + 8, place.bottom + 8}),
+                Screenshots() + "/scheduled_update_balloon.png");
+    }
+}
+
+// Visible top-level windows of the process.
+int VisibleWindowsOf(HANDLE process) {
+    struct Search {
+        DWORD id;
+        int visible = 0;
+    } search{GetProcessId(process)};
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(found);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            search.visible += owner == search.id && IsWindowVisible(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.visible;
+}
+
+// Runs Task Scheduler's way: the quick demo build (the real jobs with the
+// job tests' short pauses) as VelmoAnalyzer.exe, the demo account
+// remembered, the service's stored races forgotten and the history empty.
+class ScheduledUpdateTest : public EndToEndTest {
+protected:
+    void SetUp() override {
+        EndToEndTest::SetUp();
+        fs::copy_file(ProgramFolder() / "VelmoAnalyzerQuickDemo.exe", folder_ / "VelmoAnalyzer.exe",
+                      fs::copy_options::overwrite_existing);
+        SetChromeVersion(kStandInChromeVersionW);
+        std::error_code ignored;
+        fs::remove(schedule::UserUpdateHistory(), ignored);
+        ForgetRaces();
+    }
+
+    static void Remember() { app::SaveCredentials(app::Credentials{kDemoUser, kDemoPassword}); }
+
+    static httplib::Client Service() { return httplib::Client("127.0.0.1", std::stoi(VELMO_DEMO_SERVICE_PORT)); }
+    static void ForgetRaces() { Service().Get("/stand-in/forget"); }
+    static int Uploads() {
+        const auto count = Service().Get("/stand-in/uploads");
+        return count ? std::stoi(count->body) : -1;
+    }
+
+    static std::vector<schedule::HistoryEntry> History() {
+        return schedule::ReadHistory(schedule::UserUpdateHistory());
+    }
+
+    // What a person could have seen or read while the process ran, taken
+    // every quarter second until it ends.
+    struct Watched {
+        int visible_windows = 0;
+        int lines_with_secrets = 0;
+        int most_drivers = 0;
+        bool balloon = false;
+        RECT balloon_place{};
+    };
+    static Watched WatchUntilItEnds(HANDLE process, const std::wstring& balloon_text) {
+        Watched watched;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (WaitForSingleObject(process, 250) == WAIT_TIMEOUT && std::chrono::steady_clock::now() < until) {
+            watched.visible_windows += VisibleWindowsOf(process);
+            watched.lines_with_secrets += CommandLinesWithSecrets();
+            watched.most_drivers = std::max(watched.most_drivers, DriverProcesses());
+            if (!watched.balloon && BalloonSays(balloon_text, &watched.balloon_place)) {
+                watched.balloon = true;
+                SaveBalloonPicture(balloon_text);
+            }
+        }
+        return watched;
+    }
+};
+
+TEST_F(ScheduledUpdateTest, TheSearchOfCommandLinesFindsAPasswordPutOnOne) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION created{};
+    const std::wstring program = (ProgramFolder() / "stand_in_driver.exe").wstring();
+    std::wstring command = L"\"" + program + L"\" --password=" + kDemoPassword;
+    ASSERT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                               nullptr, &startup, &created));
+    const win::ScopedHandle process(created.hProcess);
+    const win::ScopedHandle thread(created.hThread);
+    // Wine's process has its command line in both places.
+    const int in_wine = WithSecrets(WineCommandLines());
+    const int on_the_computer = WithSecrets(HostCommandLines());
+    TerminateProcess(process.Get(), 1);
+    EXPECT_EQ(in_wine, 1);
+    EXPECT_EQ(on_the_computer, 1);
+}
+
+TEST_F(ScheduledUpdateTest, WithNoCopyOpenTheRunUploadsUnseenTellsTheOutcomeInTheNotificationAndEnds) {
+    Remember();
+    const int uploads_before = Uploads();
+    HANDLE run = StartScheduled();
+    const Watched watched = WatchUntilItEnds(run, L"Gadgets update completed.");
+    EXPECT_EQ(ExitCodeAfter(run, milliseconds(1000)), 0u) << "it ended by itself";
+    EXPECT_TRUE(watched.balloon) << "the notification named the outcome";
+    EXPECT_EQ(watched.visible_windows, 0) << "no window showed, none waited for a person";
+    EXPECT_EQ(watched.lines_with_secrets, 0) << "no password or query on any command line";
+    EXPECT_EQ(watched.most_drivers, 1);
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; })) << "the driver ended with it";
+    EXPECT_EQ(Uploads(), uploads_before + 1);
+    const auto upload = Service().Get("/stand-in/last-upload");
+    ASSERT_TRUE(upload);
+    EXPECT_NE(upload->body.find(win::Utf8FromWide(kDemoUser)), std::string::npos) << "the whole record arrived";
+    const std::vector<schedule::HistoryEntry> history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].start, schedule::RunStart::kScheduled);
+    EXPECT_EQ(history[0].job, schedule::RunJob::kGadgets);
+    EXPECT_EQ(history[0].message, "Gadgets update completed.");
+    // The user's local application data and temporary files, the program's
+    // folder among them, and the registry, where only the protected value
+    // may stand. (The profile's other folders Wine links to the computer's
+    // home, which the program never writes.)
+    for (const fs::path& folder : {win::KnownFolder(FOLDERID_LocalAppData), fs::temp_directory_path()}) {
+        const std::vector<std::string> found = FilesWithSecrets(folder);
+        EXPECT_TRUE(found.empty()) << found.size() << " files hold a secret, the first " << found.front();
+    }
+    const fs::path registry = UserRegistryFile();
+    ASSERT_TRUE(fs::exists(registry));
+    EXPECT_FALSE(FileHoldsSecret(registry));
+}
+
+TEST_F(ScheduledUpdateTest, APlayerWhoStartsTheProgramDuringTheRunGetsItWithTheWaitWindowAndKeepsIt) {
+    Remember();
+    const int uploads_before = Uploads();
+    HANDLE run = StartScheduled();
+    // The job runs behind a wait window no one sees yet.
+    ASSERT_TRUE(WaitUntil([] { return FindWindowW(app::kWaitWindowClass, nullptr) != nullptr; }, milliseconds(30000)));
+    HWND main = FindWindowW(app::kMainWindowClass, nullptr);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(IsWindowVisible(main));
+    HANDLE player = Start();
+    EXPECT_EQ(ExitCodeAfter(player, milliseconds(15000)), 0u) << "the player's start raised the running copy";
+    EXPECT_TRUE(WaitUntil([&] {
+        HWND wait = FindWindowW(app::kWaitWindowClass, nullptr);
+        return IsWindowVisible(main) && wait != nullptr && IsWindowVisible(wait);
+    })) << "the main window with the wait window over it";
+    // Task Scheduler starts it again meanwhile: the busy copy skips it.
+    HANDLE again = StartScheduled();
+    EXPECT_EQ(ExitCodeAfter(again, milliseconds(15000)), 0u);
+    HWND message = WaitForWindow(app::kMessageBoxClass, milliseconds(60000));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Words(TextOf(message)) == Words(L"Gadgets update completed.")) << "as if the player had pressed it";
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));
+    EXPECT_EQ(WaitForSingleObject(run, 2000), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program stays open";
+    EXPECT_TRUE(IsWindowVisible(main) && IsWindowEnabled(main));
+    EXPECT_EQ(Uploads(), uploads_before + 1) << "the job ran once";
+
+    // Open and idle, it runs the next one it is handed, once.
+    ForgetRaces();
+    HANDLE handed = StartScheduled();
+    EXPECT_EQ(ExitCodeAfter(handed, milliseconds(15000)), 0u);
+    message = WaitForWindow(app::kMessageBoxClass, milliseconds(60000));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Words(TextOf(message)) == Words(L"Gadgets update completed."));
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(app::kOkId, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }));
+    EXPECT_EQ(Uploads(), uploads_before + 2) << "one job, one upload";
+
+    const std::vector<schedule::HistoryEntry> history = History();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].message, "Skipped: another update was running.");
+    EXPECT_EQ(history[1].message, "Gadgets update completed.");
+    EXPECT_EQ(history[2].message, "Gadgets update completed.");
+    for (const schedule::HistoryEntry& entry : history) {
+        EXPECT_EQ(entry.start, schedule::RunStart::kScheduled);
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeAfter(run, milliseconds(10000)), 0u);
+    EXPECT_TRUE(WaitUntil([] { return DriverProcesses() == 0; }));
+}
+
+TEST_F(ScheduledUpdateTest, WithoutARememberedSignInTheRunTellsWhatToDoAndStartsNoDriver) {
+    HANDLE run = StartScheduled();
+    const Watched watched = WatchUntilItEnds(run, kNoSignIn);
+    EXPECT_EQ(ExitCodeAfter(run, milliseconds(1000)), 0u);
+    EXPECT_TRUE(watched.balloon);
+    EXPECT_EQ(watched.visible_windows, 0);
+    EXPECT_EQ(watched.most_drivers, 0) << "no driver, so no browser";
+    const std::vector<schedule::HistoryEntry> history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].start, schedule::RunStart::kScheduled);
+    EXPECT_EQ(history[0].message, win::Utf8FromWide(kNoSignIn));
 }
 
 }  // namespace

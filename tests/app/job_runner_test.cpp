@@ -20,7 +20,6 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/app/screen.h"
 #include "tests/app/screen_reader.h"
-#include "tests/app/shown_message.h"
 #include "tests/webdriver/fake_driver.h"
 #include "tests/webdriver/mismatch_replies.h"
 #include "win/message_loop.h"
@@ -426,9 +425,7 @@ TEST_F(JobRunnerTest, ACloseRequestPostedWhileAJobOrAMessageIsOpenIsIgnored) {
 TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
     Open();
     for (const JobKind kind : {kPreRaceJob, kPostRaceJob, static_cast<JobKind>(7)}) {
-        const std::wstring shown =
-            MessageShownBy([&] { RunJob(window_, kind, JobInput{}, services_.jobs, *driver_); }, milliseconds(700));
-        EXPECT_TRUE(shown.empty()) << kind;
+        EXPECT_TRUE(RunJob(window_, kind, JobInput{}, services_.jobs, *driver_).empty()) << kind;
     }
     EXPECT_EQ(jobs_run_, 0);
     EXPECT_EQ(driver_->readied, 0) << "they need no driver";
@@ -437,9 +434,8 @@ TEST_F(JobRunnerTest, ThePlaceholderKindsEndWithNothingShown) {
 TEST_F(JobRunnerTest, TheRealJobsGivenNoRecordSayAnErrorOccurred) {
     Open();
     for (const JobKind kind : {kSignUpJob, kGadgetUpdateJob}) {
-        const std::wstring shown =
-            MessageShownBy([&] { RunJob(window_, kind, JobInput{}, ProductJobFunctions(), *driver_); });
-        EXPECT_TRUE(shown == L"An error occurred.") << kind;
+        EXPECT_TRUE(RunJob(window_, kind, JobInput{}, ProductJobFunctions(), *driver_) == L"An error occurred.")
+            << kind;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <wincrypt.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/cue_edit.h"
 #include "app/image_button.h"
 #include "app/message_box.h"
+#include "app/schedule_window.h"
 #include "app/skinned_frame.h"
 #include "build_settings.h"
 #include "resources/resource_ids.h"
@@ -110,6 +112,7 @@ TEST_F(MainWindowTest, TheWindowIsCentredAndItsControlsStandInTheirPlaces) {
     EXPECT_EQ(window.bottom - window.top, 437);
     const ControlPlace controls[] = {
         {kCloseButtonId, kImageButtonClass, L"", {244, 1, 289, 21}},
+        {kScheduleButtonId, kImageButtonClass, L"", {212, 1, 242, 21}},
         {kUserNameId, kCueEditClass, L"", {70, 161, 230, 194}},
         {kPasswordId, kCueEditClass, L"", {70, 198, 230, 231}},
         {kLoginId, kImageButtonClass, L"Login", {49, 259, 149, 292}},
@@ -147,7 +150,7 @@ TEST_F(MainWindowTest, MovedToAScreenOfAnotherScaleTheWindowTakesTheSuggestedPla
     for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         before.emplace_back(child, ChildRect(child));
     }
-    ASSERT_EQ(before.size(), 10u);
+    ASSERT_EQ(before.size(), 11u);
     const RECT suggested{60, 40, 60 + 450, 40 + 656};
     SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
 
@@ -185,6 +188,8 @@ TEST_F(MainWindowTest, TheControlsAreSetUpWithTheirSkinsLimitsAndCues) {
     Open();
     EXPECT_EQ(SendMessageW(Control(kCloseButtonId), kButtonSkin, 0, 0), VELMO_BITMAP_CLOSE_BUTTON);
     EXPECT_EQ(SendMessageW(Control(kCloseButtonId), kButtonPaintMode, 0, 0), kWholeImageSkin);
+    EXPECT_EQ(SendMessageW(Control(kScheduleButtonId), kButtonSkin, 0, 0), VELMO_BITMAP_CLOCK_BUTTON);
+    EXPECT_EQ(SendMessageW(Control(kScheduleButtonId), kButtonPaintMode, 0, 0), kWholeImageSkin);
     for (const int id : {kLoginId, kSignUpId, kPreRaceId, kPostRaceId, kGadgetsId, kHelpId, kUpdateGadgetsId}) {
         EXPECT_EQ(SendMessageW(Control(id), kButtonSkin, 0, 0), VELMO_BITMAP_TEXT_BUTTON) << id;
         EXPECT_EQ(SendMessageW(Control(id), kButtonInset, 0, 0), 2) << id;
@@ -227,7 +232,7 @@ TEST_F(MainWindowTest, TheServiceButtonsOpenTheirPagesInTheBrowser) {
 
 TEST_F(MainWindowTest, UnknownCommandsAndFieldNoticesDoNothing) {
     Open();
-    for (const int id : {static_cast<int>(kUserNameId), static_cast<int>(kPasswordId), 999, 1036}) {
+    for (const int id : {static_cast<int>(kUserNameId), static_cast<int>(kPasswordId), 999, 1037}) {
         SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
     }
     EXPECT_TRUE(opened_urls_.empty());
@@ -316,13 +321,13 @@ struct KeyStep {
     int focused_after;
 };
 
-TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOrder) {
+TEST_F(MainWindowTest, TabMovesThroughTheFieldsThenTheTextButtonsInTheirVisualOrderThenTheClock) {
     const KeyStep steps[] = {
         {'U', false, kUserNameId},    {VK_TAB, false, kPasswordId},      {VK_TAB, false, kLoginId},
         {VK_TAB, false, kSignUpId},   {VK_TAB, false, kPreRaceId},       {VK_TAB, false, kPostRaceId},
         {VK_TAB, false, kGadgetsId},  {VK_TAB, false, kHelpId},          {VK_TAB, false, kUpdateGadgetsId},
-        {VK_TAB, true, kHelpId},      {VK_TAB, false, kUpdateGadgetsId}, {VK_TAB, false, kUserNameId},
-        {VK_TAB, false, kPasswordId}, {'P', false, kPasswordId},
+        {VK_TAB, true, kHelpId},      {VK_TAB, false, kUpdateGadgetsId}, {VK_TAB, false, kScheduleButtonId},
+        {VK_TAB, false, kUserNameId}, {VK_TAB, false, kPasswordId},      {'P', false, kPasswordId},
     };
     Open();
     const DWORD thread = GetCurrentThreadId();
@@ -358,10 +363,15 @@ TEST_F(MainWindowTest, AScreenReaderHearsTheWindowsNameAndEachButtonAsAPushButto
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->name == L"VelmoAnalyzer");
     const std::pair<int, const wchar_t*> buttons[] = {
-        {kCloseButtonId, L"Close"},  {kLoginId, L"Login"},
-        {kSignUpId, L"Signup"},      {kPreRaceId, L"Pre-Race"},
-        {kPostRaceId, L"Post-Race"}, {kGadgetsId, L"Gadgets"},
-        {kHelpId, L"Help"},          {kUpdateGadgetsId, L"Update Gadgets Data"},
+        {kCloseButtonId, L"Close"},
+        {kLoginId, L"Login"},
+        {kSignUpId, L"Signup"},
+        {kPreRaceId, L"Pre-Race"},
+        {kPostRaceId, L"Post-Race"},
+        {kGadgetsId, L"Gadgets"},
+        {kHelpId, L"Help"},
+        {kUpdateGadgetsId, L"Update Gadgets Data"},
+        {kScheduleButtonId, L"Update on its own"},
     };
     for (const auto& [id, name] : buttons) {
         SCOPED_TRACE(id);
@@ -729,6 +739,44 @@ TEST_F(MainWindowTest, ClickingTheWhiteBodyTakesTheFocusFromAField) {
     PumpFor(milliseconds(40));
     EXPECT_EQ(GetFocus(), window_);
     EXPECT_FALSE(IsWindowVisible(inner)) << "the empty field shows its cue again";
+}
+
+// The visible tooltip window of this process, if any, with its text.
+std::pair<HWND, std::wstring> ShownTooltip() {
+    for (HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip != nullptr;
+         tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(tip, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(tip)) {
+            return {tip, TextOf(tip)};
+        }
+    }
+    return {};
+}
+
+TEST_F(MainWindowTest, TheClockLeftOfTheCloseBoxTellsItsNameWhenThePointerRestsOnItAndOpensTheScheduleWindow) {
+    Open();
+    HWND clock = Control(kScheduleButtonId);
+    MoveCursor(ScreenPoint(clock, 15, 10));
+    std::pair<HWND, std::wstring> tip;
+    EXPECT_TRUE(PumpUntil([&] { return (tip = ShownTooltip()).first != nullptr; }));
+    EXPECT_TRUE(tip.second == L"Update on its own");
+    MoveCursor({5, 5});
+    PumpFor(milliseconds(50));
+
+    bool opened = false;
+    std::thread helper([&] {
+        if (HWND schedule = WaitForWindow(kScheduleWindowClass)) {
+            opened = GetWindow(schedule, GW_OWNER) == window_ && WaitUntil([&] { return !IsWindowEnabled(window_); });
+            PostMessageW(schedule, WM_COMMAND, MAKEWPARAM(kCancelScheduleId, 0), 0);
+        }
+    });
+    ClickAt(ScreenPoint(clock, 15, 10));
+    PumpUntil([&] { return opened; });
+    helper.join();
+    PumpFor(milliseconds(50));
+    EXPECT_TRUE(opened) << "a modal window owned by the main window";
+    EXPECT_TRUE(IsWindowEnabled(window_));
 }
 
 TEST_F(MainWindowTest, TheWindowPaintsItsFrameLogoAndTitle) {

@@ -109,6 +109,13 @@ class AnalyzerServiceTest(unittest.TestCase):
         upload[2] = b64(user)
         self.assertEqual(self.phrase("gadgetsupdate", upload), "Success")
 
+    def test_every_gadget_upload_is_counted_whether_taken_or_refused(self):
+        before = int(self.get("/stand-in/uploads")[1])
+        self.phrase("gadgetsupdate", gadget_values(self.run_id + 5))
+        self.phrase("gadgetsupdate", ["27"] + gadget_values(self.run_id + 6)[1:])
+        self.phrase("registration", signup_values(DEMO_ACCOUNT["user"], DEMO_ACCOUNT["password"]))
+        self.assertEqual(int(self.get("/stand-in/uploads")[1]), before + 2)
+
     def test_the_upload_table_names_every_parameter_and_masks_the_password(self):
         self.phrase("gadgetsupdate", gadget_values(self.run_id + 4))
         table = self.get("/stand-in/last-upload")[1]

@@ -5,6 +5,7 @@ would.
     GET /registration.php?a0=28&a1=...&a6=...    sign-up
     GET /gadgetsupdate.php?a0=28&a1=...&a80=...  gadget upload
     GET /stand-in/last-upload                    the last gadget upload as a readable table
+    GET /stand-in/uploads                        how many gadget uploads came so far
     GET /stand-in/forget                         forget the races stored so far
 
 It knows the demo account from the start, and a sign-up adds an account. A
@@ -82,6 +83,7 @@ class AnalyzerService:
         self.accounts = {DEMO_ACCOUNT["user"]: DEMO_ACCOUNT["password"]}
         self.races = set()
         self.last_upload = None
+        self.uploads = 0
 
     def sign_up(self, query):
         _, _, user, password, *_ = read_query(query, SIGNUP_PARAMETERS)
@@ -95,6 +97,8 @@ class AnalyzerService:
         return "You have requested a change to your password."
 
     def upload_gadgets(self, query):
+        with self.lock:
+            self.uploads += 1
         values = read_query(query, GADGET_PARAMETERS)
         _, manager, user, password, _, _, day, hour = values[:8]
         with self.lock:
@@ -111,6 +115,10 @@ class AnalyzerService:
         with self.lock:
             self.races.clear()
         return "Races forgotten."
+
+    def upload_count(self):
+        with self.lock:
+            return f"{self.uploads}\n"
 
     def last_upload_table(self):
         with self.lock:
@@ -129,6 +137,7 @@ class ServiceHandler(BaseHTTPRequestHandler):
             "/registration.php": lambda: service.sign_up(query),
             "/gadgetsupdate.php": lambda: service.upload_gadgets(query),
             "/stand-in/last-upload": service.last_upload_table,
+            "/stand-in/uploads": service.upload_count,
             "/stand-in/forget": service.forget_races,
         }
         if path not in routes:
