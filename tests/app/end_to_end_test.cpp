@@ -459,9 +459,13 @@ TEST_F(EndToEndTest, TheTypedAccountsGadgetsReachTheServiceAndTheUpdateIsReporte
     const JobEnd updated = JobRunFrom(program, main, app::kUpdateGadgetsId, "end_to_end");
     ASSERT_GE(updated.lines.size(), 3u) << "the wait window names the steps as they run";
     const auto number = [](const std::wstring& line) { return std::stoi(line.substr(line.rfind(L'(') + 1)); };
+    // A screen reader reads the name when it takes the event, so a step that
+    // starts a moment after the one before may be read for both events: the
+    // names never go back, and each of the 26 steps is told once.
     for (std::size_t i = 1; i < updated.lines.size(); ++i) {
-        EXPECT_GT(number(updated.lines[i]), number(updated.lines[i - 1])) << "the steps go forward, each heard once";
+        EXPECT_GE(number(updated.lines[i]), number(updated.lines[i - 1])) << "the steps go forward";
     }
+    EXPECT_EQ(updated.lines.size(), 26u) << "one name change for each step";
     EXPECT_TRUE(updated.lines.back() == L"Upload to the analyzer service (26 of 26)") << "the last step is the upload";
     EXPECT_TRUE(updated.message == L"Gadgets update completed.");
 
