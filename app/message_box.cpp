@@ -130,12 +130,7 @@ POINT PlaceOf(HWND window, const MessageBoxRecord& record, int width, int height
     if (!record.modal) {
         return POINT{current.left, current.top - (height - Scaled(kFirstPlaceHeight, record.dpi)) / 2};
     }
-    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (HWND owner = win::Owner(window)) {
-        GetWindowRect(owner, &around);
-    }
-    return POINT{around.left + (around.right - around.left - width) / 2,
-                 around.top + (around.bottom - around.top - height) / 2};
+    return win::CentredOver(win::Owner(window), width, height);
 }
 
 // Made once, at their size, which sets the area they take clicks in; each

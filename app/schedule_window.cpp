@@ -329,13 +329,8 @@ void ShowScheduleWindow(HWND owner, const ScheduleWindowInput& input) {
     const int dpi = win::WindowDpi(owner);
     const int width = Scaled(kWidth, dpi);
     const int height = Scaled(kHeight, dpi);
-    RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner != nullptr) {
-        GetWindowRect(owner, &around);
-    }
-    const int x = around.left + (around.right - around.left - width) / 2;
-    const int y = around.top + (around.bottom - around.top - height) / 2;
-    HWND window = CreateWindowExW(0, kScheduleWindowClass, kTitle, WS_POPUP, x, y, width, height, owner, nullptr,
+    const POINT at = win::CentredOver(owner, width, height);
+    HWND window = CreateWindowExW(0, kScheduleWindowClass, kTitle, WS_POPUP, at.x, at.y, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), const_cast<ScheduleWindowInput*>(&input));
     if (window == nullptr) {
         return;
