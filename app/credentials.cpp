@@ -53,7 +53,7 @@ LSTATUS WriteRegistryValue(HKEY key, const wchar_t* name, DWORD type, const BYTE
 }
 
 void SaveCredentials(const Credentials& credentials, RegistryValueWriter write) {
-    if (credentials.user_name.empty() || credentials.password.empty()) {
+    if (!credentials.Complete()) {
         return;
     }
     // Without the protected form nothing is written, so the stored pair stays whole.

@@ -18,6 +18,9 @@ inline constexpr std::size_t kCredentialLength = records::kCredentialFieldWidth 
 struct Credentials {
     std::wstring user_name;
     std::wstring password;
+
+    // A sign-in needs both.
+    bool Complete() const { return !user_name.empty() && !password.empty(); }
 };
 
 // The remembered credentials, each at most kCredentialLength characters;

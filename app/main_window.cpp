@@ -226,7 +226,7 @@ void ShowIfAny(HWND window, const std::wstring& message) {
 // The gadget job on the remembered sign-in, as a scheduled update runs it.
 std::wstring ScheduledUpdateMessage(HWND window, const MainWindowServices& services) {
     const Credentials remembered = LoadCredentials();
-    if (remembered.user_name.empty() || remembered.password.empty()) {
+    if (!remembered.Complete()) {
         RecordScheduledUpdate(services.history, kNoRememberedSignIn);
         return kNoRememberedSignIn;
     }

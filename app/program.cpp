@@ -88,7 +88,7 @@ void EnterProgramFolder() {
 // started; nothing when it can.
 std::optional<std::wstring> UnattendedProblem(const driver::InstalledChrome& chrome) {
     const Credentials remembered = LoadCredentials();
-    if (remembered.user_name.empty() || remembered.password.empty()) {
+    if (!remembered.Complete()) {
         return kNoRememberedSignIn;
     }
     if (!chrome.found) {

@@ -235,7 +235,7 @@ void OnSave(HWND window, const ScheduleRecord& record) {
         return;
     }
     const Credentials& typed = record.input.typed;
-    if (typed.user_name.empty() || typed.password.empty()) {
+    if (!typed.Complete()) {
         ShowMessage(window, kSignInFirst);
         return;
     }
