@@ -156,9 +156,8 @@ void ShowStanding(HWND window, const ScheduleStanding& standing) {
     }
     SendDlgItemMessageW(window, kAtLogonId, BM_SETCHECK, shown.at_logon ? BST_CHECKED : BST_UNCHECKED, 0);
     // Without a day the time does nothing, and is not shown.
-    const bool any_day = shown.days != std::array<bool, 7>{};
     const std::wstring time =
-        standing.schedule && any_day ? win::WideFromUtf8(schedule::TimeOfDayText(shown.time)) : L"";
+        schedule::ChoosesADay(shown) ? win::WideFromUtf8(schedule::TimeOfDayText(shown.time)) : L"";
     SetDlgItemTextW(window, kTimeId, time.c_str());
     SetDlgItemTextW(window, kScheduleNoticeId, standing.notice.c_str());
 }
@@ -209,7 +208,7 @@ std::optional<Schedule> ChosenSchedule(HWND window, std::wstring& problem) {
     }
     const std::wstring typed = TimeText(window);
     // A sign-in alone needs no time, but a time typed must read.
-    if (typed.empty() && chosen.days == std::array<bool, 7>{}) {
+    if (typed.empty() && !schedule::ChoosesADay(chosen)) {
         return chosen;
     }
     const std::optional<schedule::TimeOfDay> time = schedule::ParseTimeOfDay(win::Utf8FromWide(typed));

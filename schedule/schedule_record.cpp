@@ -27,9 +27,11 @@ int DayIndex(std::string_view word) {
 
 }  // namespace
 
-bool EverStarts(const Schedule& schedule) {
-    return schedule.at_logon || std::find(schedule.days.begin(), schedule.days.end(), true) != schedule.days.end();
+bool ChoosesADay(const Schedule& schedule) {
+    return std::find(schedule.days.begin(), schedule.days.end(), true) != schedule.days.end();
 }
+
+bool EverStarts(const Schedule& schedule) { return schedule.at_logon || ChoosesADay(schedule); }
 
 std::string ScheduleRecord(const Schedule& schedule) {
     std::string record;

@@ -22,6 +22,9 @@ struct Schedule {
     bool operator==(const Schedule&) const = default;
 };
 
+// True when at least one day is chosen; the time counts only then.
+bool ChoosesADay(const Schedule& schedule);
+
 // False for a schedule that would never start: no day and no sign-in.
 bool EverStarts(const Schedule& schedule);
 

@@ -88,7 +88,7 @@ std::string TaskXml(const Schedule& schedule, const TaskOwner& owner, const Loca
         "    <Description>Brings the VelmoAnalyzer gadget data up to date on its own.</Description>\n"
         "  </RegistrationInfo>\n"
         "  <Triggers>\n";
-    if (schedule.days != std::array<bool, 7>{}) {
+    if (ChoosesADay(schedule)) {
         xml += WeeklyTrigger(schedule, now);
     }
     if (schedule.at_logon) {
