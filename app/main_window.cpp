@@ -208,11 +208,9 @@ std::wstring RunRecordedJob(HWND window, JobKind kind, const Credentials& creden
     const std::wstring message = sign_up ? JobMessage<SignUpRecord>(window, kind, credentials, services)
                                          : JobMessage<GadgetRecord>(window, kind, credentials, services);
     // Every job is recorded, whoever started it.
-    if (!services.history.empty() && !message.empty()) {
-        schedule::AppendHistory(
-            services.history,
-            schedule::HistoryEntry{started, start, sign_up ? schedule::RunJob::kSignup : schedule::RunJob::kGadgets,
-                                   win::Utf8FromWide(message)});
+    if (!message.empty()) {
+        RecordRun(services.history, started, start, sign_up ? schedule::RunJob::kSignup : schedule::RunJob::kGadgets,
+                  message);
     }
     return message;
 }

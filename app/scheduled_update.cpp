@@ -7,9 +7,7 @@
 #include <string_view>
 
 #include "resources/resource_ids.h"
-#include "schedule/local_time.h"
 #include "schedule/task_xml.h"
-#include "schedule/update_history.h"
 #include "service/gadget_update_request.h"
 #include "win/wide_text.h"
 
@@ -31,13 +29,17 @@ HICON SmallProgramIcon() {
 
 }  // namespace
 
-void RecordScheduledUpdate(const std::filesystem::path& history, const std::wstring& message) {
+void RecordRun(const std::filesystem::path& history, const schedule::LocalTime& started, schedule::RunStart start,
+               schedule::RunJob job, const std::wstring& message) {
     if (history.empty()) {
         return;
     }
-    schedule::AppendHistory(history,
-                            schedule::HistoryEntry{schedule::CurrentLocalTime(), schedule::RunStart::kScheduled,
-                                                   schedule::RunJob::kGadgets, win::Utf8FromWide(message)});
+    schedule::AppendHistory(history, schedule::HistoryEntry{started, start, job, win::Utf8FromWide(message)});
+}
+
+void RecordScheduledUpdate(const std::filesystem::path& history, const std::wstring& message) {
+    RecordRun(history, schedule::CurrentLocalTime(), schedule::RunStart::kScheduled, schedule::RunJob::kGadgets,
+              message);
 }
 
 bool AsksForScheduledUpdate(const std::vector<std::wstring>& arguments) {

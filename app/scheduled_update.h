@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "schedule/local_time.h"
+#include "schedule/update_history.h"
 #include "win/notify_icon.h"
 
 namespace velmo::app {
@@ -16,6 +18,11 @@ inline constexpr wchar_t kNoRememberedSignIn[] =
     L"Open VelmoAnalyzer, type your user name and password, and save the update on its own again.";
 // Recorded for a scheduled update handed to a copy that was busy.
 inline constexpr wchar_t kSkippedWhileBusy[] = L"Skipped: another update was running.";
+
+// Records a job that started at `started` with the message it ended with;
+// nothing when there is no history file.
+void RecordRun(const std::filesystem::path& history, const schedule::LocalTime& started, schedule::RunStart start,
+               schedule::RunJob job, const std::wstring& message);
 
 // Records, as a scheduled gadget update started now, the message it ended
 // with; nothing when there is no history file.
